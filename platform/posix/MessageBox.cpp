@@ -1,0 +1,31 @@
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace platform
+{
+namespace
+{
+MessageSink& sink()
+{
+    static MessageSink s_sink;
+    return s_sink;
+}
+} // namespace
+
+void showMessageBox(const char* title, const char* text)
+{
+    const char* t = title ? title : "";
+    const char* m = text ? text : "";
+    if (sink())
+    {
+        sink()(t, m);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", t, m);
+}
+
+MessageSink setMessageSink(MessageSink next) { return std::exchange(sink(), std::move(next)); }
+
+} // namespace platform
