@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vst/AudioEffectX.h"
+#include "vst/VstKeyCode.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,19 +32,19 @@ public:
     float getParameter(int32_t index) override;
     void setParameterAutomated(int32_t index, float value) override;
     void setProgram(int32_t program) override;
-    void setProgramName(char* name) override;
+    void setProgramName(const char* name) override;
     void getProgramName(char* name) override;
     void getParameterLabel(int32_t index, char* label) override;
     void getParameterDisplay(int32_t index, char* text) override;
     void getParameterName(int32_t index, char* text) override;
     int32_t getChunk(void** data, bool isPreset) override;
-    int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
+    int32_t setChunk(const void* data, int32_t byteSize, bool isPreset) override;
     bool string2parameter(int32_t index, char* text) override;
     bool setSpeakerArrangement(VstSpeakerArrangement* input,
                                VstSpeakerArrangement* output) override;
     bool getVendorString(char* text) override;
     intptr_t vendorSpecific(int32_t index, intptr_t value, void* ptr, float opt) override;
-    VstPlugCategory getPlugCategory() override;
+    int32_t getPlugCategory() override;
 
     // Framework operations.
     virtual void processInAlgorithm(float** in, float** out, int32_t frames, bool accumulate);
