@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The CAST-256 block cipher (RFC 2612): 128-bit blocks, keys of 16 to 32 bytes.
+class CCast256
+{
+public:
+    static constexpr std::size_t kBlockSize = 16;
+
+    // keySize is 16, 20, 24, 28 or 32; a shorter key is extended with zero bytes to 32.
+    // Other sizes are cut to 32 or extended likewise.
+    CCast256(const unsigned char* key, std::size_t keySize);
+
+    void encryptBlock(unsigned char block[kBlockSize]) const;
+    void decryptBlock(unsigned char block[kBlockSize]) const;
+
+private:
+    std::uint8_t m_rotations[12][4];
+    std::uint32_t m_masks[12][4];
+};

@@ -1,0 +1,107 @@
+#include "description/CipherKey.h"
+
+#include "description/CCast256.h"
+
+#include <cstring>
+
+#ifndef UNDULO_DESCRIPTION_KEY_HEX
+#error "UNDULO_DESCRIPTION_KEY_HEX must be set by the build (UNDULO_DESCRIPTION_KEY)"
+#endif
+#ifndef UNDULO_DEFAULT_CIPHER_KEY_HEX
+#error "UNDULO_DEFAULT_CIPHER_KEY_HEX must be set by the build (UNDULO_DEFAULT_CIPHER_KEY)"
+#endif
+
+namespace
+{
+
+constexpr int hexDigit(char c)
+{
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+}
+
+template <std::size_t N> constexpr bool isKeyText(const char (&text)[N])
+{
+    if (N != 2 * CipherKey::kSize + 1)
+        return false;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        if (hexDigit(text[i]) < 0)
+            return false;
+    return true;
+}
+
+template <std::size_t N> constexpr CipherKey keyFromText(const char (&text)[N])
+{
+    CipherKey key{};
+    for (std::size_t i = 0; i < CipherKey::kSize; ++i)
+        key.bytes[i] =
+            static_cast<unsigned char>(hexDigit(text[2 * i]) * 16 + hexDigit(text[2 * i + 1]));
+    return key;
+}
+
+static_assert(isKeyText(UNDULO_DESCRIPTION_KEY_HEX), "the description key needs 32 hex digits");
+static_assert(isKeyText(UNDULO_DEFAULT_CIPHER_KEY_HEX), "the default key needs 32 hex digits");
+
+} // namespace
+
+const CipherKey kDescriptionKey = keyFromText(UNDULO_DESCRIPTION_KEY_HEX);
+const CipherKey kDefaultCipherKey = keyFromText(UNDULO_DEFAULT_CIPHER_KEY_HEX);
+
+void initCipherKey(CipherKey& key, const unsigned char* source)
+{
+    std::memcpy(key.bytes, source != nullptr ? source : kDefaultCipherKey.bytes, CipherKey::kSize);
+}
+
+namespace
+{
+
+// Reads up to one block; answers the bytes read. The rest of the block stays zero.
+std::size_t readBlock(IByteStream& input, unsigned char (&block)[CCast256::kBlockSize])
+{
+    std::memset(block, 0, sizeof block);
+    std::size_t filled = 0;
+    while (filled < sizeof block)
+    {
+        const std::size_t count = input.read(block + filled, sizeof block - filled);
+        if (count == 0)
+            break;
+        filled += count;
+    }
+    return filled;
+}
+
+template <typename Transform>
+void transformStream(const CipherKey& key, IByteStream& input, IByteStream& output,
+                     Transform transform)
+{
+    const CCast256 cipher(key.bytes, CipherKey::kSize);
+    unsigned char block[CCast256::kBlockSize];
+    for (;;)
+    {
+        const std::size_t count = readBlock(input, block);
+        if (count == 0)
+            return;
+        transform(cipher, block);
+        output.write(block, sizeof block);
+        if (count < sizeof block)
+            return;
+    }
+}
+
+} // namespace
+
+void decipherStream(const CipherKey& key, IByteStream& input, IByteStream& output)
+{
+    transformStream(key, input, output,
+                    [](const CCast256& cipher, unsigned char* block)
+                    { cipher.decryptBlock(block); });
+}
+
+void encipherStream(const CipherKey& key, IByteStream& input, IByteStream& output)
+{
+    transformStream(key, input, output,
+                    [](const CCast256& cipher, unsigned char* block)
+                    { cipher.encryptBlock(block); });
+}

@@ -1,0 +1,416 @@
+#include "description/XmlParser.h"
+
+#include "description/CDescriptionError.h"
+#include "description/ToolTipText.h"
+#include "description/ValueSyntax.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+
+constexpr std::size_t kPieceSize = 512;
+
+bool equals(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+// Attributes come as name, value, name, value, ..., null.
+template <typename Visit> void forEachAttribute(const XML_Char** attributes, Visit visit)
+{
+    for (; attributes != nullptr && attributes[0] != nullptr; attributes += 2)
+        visit(attributes[0], attributes[1]);
+}
+
+std::int32_t styleClass(const char* word)
+{
+    if (equals(word, "automatable"))
+        return kStyleAutomatable;
+    if (equals(word, "controlable"))
+        return kStyleControlable;
+    if (equals(word, "external"))
+        return kStyleExternal;
+    return kStyleOther;
+}
+
+std::int32_t truncateToInteger(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+void fillCharWidths(std::int32_t (&widths)[256])
+{
+    std::fill(std::begin(widths), std::end(widths), 6);
+    auto set = [&](const char* characters, std::int32_t width)
+    {
+        for (const char* c = characters; *c != '\0'; ++c)
+            widths[static_cast<unsigned char>(*c)] = width;
+    };
+    widths['\n'] = 0;
+    set("!il", 2);
+    set(" .:;fjt|", 3);
+    set("(),-/1IJ[\\]rsz", 4);
+    set("023456789?L_acex{}", 5);
+    set("ACDGHNU", 7);
+    set("MOQmw", 8);
+    set("W", 10);
+}
+
+} // namespace
+
+XmlParser::XmlParser() : expatpp(true)
+{
+    fillCharWidths(m_charWidths);
+    static const char kOpening[] = "<start>";
+    parsePiece(kOpening, sizeof kOpening - 1, false);
+}
+
+XmlParser::~XmlParser()
+{
+    static const char kClosing[] = "</start>";
+    try
+    {
+        parsePiece(kClosing, sizeof kClosing - 1, true);
+    }
+    catch (...)
+    {
+        // The last piece's outcome does not matter; nothing may leave a destructor.
+    }
+}
+
+void XmlParser::parse(IByteStream& input)
+{
+    m_controls.clear();
+    char piece[kPieceSize];
+    std::size_t length = 0;
+    do
+    {
+        const std::size_t count = input.read(piece, kPieceSize);
+        length = strnlen(piece, count);
+        if (m_parser == nullptr ||
+            parsePiece(piece, static_cast<int>(length), false) != XML_STATUS_OK)
+        {
+            const char* message =
+                m_parser != nullptr ? XML_ErrorString(XML_GetErrorCode(m_parser)) : nullptr;
+            const unsigned long line = m_parser != nullptr ? XML_GetCurrentLineNumber(m_parser) : 0;
+            throw CDescriptionError(std::string(message != nullptr ? message : "no parser") +
+                                    " at line " + std::to_string(line));
+        }
+    } while (length == kPieceSize);
+}
+
+std::int32_t XmlParser::getBackgroundId() const
+{
+    for (const ResourceEntry& entry : m_resourceEntries)
+        if (entry.name == m_backgroundName)
+            return entry.id;
+    throw CDescriptionError("Background \"" + m_backgroundName + "\" Not Found");
+}
+
+std::int32_t XmlParser::getResourceCount() const
+{
+    return static_cast<std::int32_t>(m_resourceEntries.size());
+}
+
+void XmlParser::getResourceIds(std::int32_t* ids, std::int32_t count) const
+{
+    const std::int32_t n = std::clamp(count, 0, getResourceCount());
+    for (std::int32_t i = 0; i < n; ++i)
+        ids[i] = m_resourceEntries[i].id;
+}
+
+std::int32_t XmlParser::getControlCount() const
+{
+    return static_cast<std::int32_t>(m_controls.size());
+}
+
+void XmlParser::getControlDescriptions(ControlDescription* records, std::int32_t count) const
+{
+    const std::int32_t n = std::clamp(count, 0, getControlCount());
+    std::copy_n(m_controls.begin(), n, records);
+}
+
+std::int32_t XmlParser::getParameterCount() const
+{
+    return static_cast<std::int32_t>(m_parameters.size());
+}
+
+void XmlParser::getParameterDescriptions(ParameterDescription* records, std::int32_t count) const
+{
+    const std::int32_t n = std::clamp(count, 0, getParameterCount());
+    std::copy_n(m_parameters.begin(), n, records);
+}
+
+void XmlParser::onStartElement(const XML_Char* name, const XML_Char** attributes)
+{
+    m_elementStack.emplace_back(name);
+    ++m_nDepth;
+    const std::size_t depth = m_elementStack.size();
+    const char* parent = depth >= 2 ? m_elementStack[depth - 2].c_str() : "";
+
+    if (equals(name, "encoding"))
+        readEncoding(attributes);
+    if (equals(parent, "parameters"))
+        readParameter(attributes);
+    if (equals(parent, "resources") && (equals(name, "bitmap") || equals(name, "png") ||
+                                        equals(name, "cursor") || equals(name, "icon")))
+        readResource(attributes);
+    if (equals(name, "template"))
+        readTemplate(attributes);
+    if (equals(parent, "template"))
+        readControl(name, attributes);
+}
+
+void XmlParser::onEndElement(const XML_Char* name)
+{
+    if (equals(name, "parameters"))
+        sortParameters();
+    if (equals(name, "container"))
+        m_nContainer = -1;
+    if (m_nDepth != 0 && !m_elementStack.empty())
+        m_elementStack.pop_back();
+    --m_nDepth;
+}
+
+void XmlParser::readEncoding(const XML_Char** attributes)
+{
+    forEachAttribute(attributes,
+                     [&](const char* key, const char* value)
+                     {
+                         if (equals(key, "format") && equals(value, "UTF8"))
+                             m_parameterTemplate.utf8 = 1;
+                         else if (equals(key, "locale"))
+                             copyText(m_parameterTemplate.locale, value);
+                     });
+}
+
+void XmlParser::readParameter(const XML_Char** attributes)
+{
+    ParameterDescription record = m_parameterTemplate;
+    forEachAttribute(attributes,
+                     [&](const char* key, const char* value)
+                     {
+                         if (equals(key, "min"))
+                             record.min = readReal(value);
+                         else if (equals(key, "max"))
+                             record.max = readReal(value);
+                         else if (equals(key, "step"))
+                             record.step = readReal(value);
+                         else if (equals(key, "default"))
+                             record.value = record.defaultValue = readReal(value);
+                         else if (equals(key, "name"))
+                             copyText(record.name, value);
+                         else if (equals(key, "friendlyName"))
+                             copyText(record.friendlyName, value);
+                         else if (equals(key, "label"))
+                             copyText(record.label, value);
+                         else if (equals(key, "size"))
+                             record.size = readInteger(value);
+                         else if (equals(key, "nTracks"))
+                             record.nTracks = readInteger(value);
+                         else if (equals(key, "style"))
+                             record.style = styleClass(value);
+                     });
+    // Every copy counts towards the limit, so a huge track count fails before any work.
+    if (record.nTracks > kMaxParameters)
+        throw CDescriptionError("Too Many Parameters");
+    if (record.friendlyName[0] == '\0')
+        copyText(record.friendlyName, record.name);
+
+    enterParameter(record);
+    if (record.nTracks > 1)
+    {
+        const std::string baseName = record.name;
+        for (std::int32_t track = 1; track < record.nTracks; ++track)
+        {
+            const std::string trackName = baseName + std::to_string(track);
+            copyText(record.name, trackName.c_str());
+            enterParameter(record);
+        }
+    }
+}
+
+void XmlParser::enterParameter(const ParameterDescription& record)
+{
+    for (ParameterDescription& existing : m_parameters)
+        if (equals(existing.name, record.name))
+        {
+            existing = record;
+            return;
+        }
+    // A track count in the millions would otherwise exhaust memory and time.
+    if (getParameterCount() >= kMaxParameters)
+        throw CDescriptionError("Too Many Parameters");
+    m_parameters.push_back(record);
+}
+
+void XmlParser::sortParameters()
+{
+    std::stable_sort(m_parameters.begin(), m_parameters.end(),
+                     [](const ParameterDescription& a, const ParameterDescription& b)
+                     { return a.style < b.style; });
+    for (std::size_t i = 0; i < m_parameters.size(); ++i)
+        m_parameters[i].index = static_cast<std::int32_t>(i);
+}
+
+void XmlParser::readResource(const XML_Char** attributes)
+{
+    ResourceEntry entry;
+    forEachAttribute(attributes,
+                     [&](const char* key, const char* value)
+                     {
+                         if (equals(key, "name"))
+                             entry.name = value;
+                         else if (equals(key, "id"))
+                             entry.id = readInteger(value);
+                     });
+    for (const ResourceEntry& existing : m_resourceEntries)
+        if (existing.name == entry.name)
+            return; // the first declaration stays
+    if (entry.id < 0)
+        entry.id = 1001 + getResourceCount();
+    m_resourceEntries.push_back(std::move(entry));
+}
+
+void XmlParser::readTemplate(const XML_Char** attributes)
+{
+    forEachAttribute(attributes,
+                     [&](const char* key, const char* value)
+                     {
+                         if (equals(key, "background"))
+                             m_backgroundName = value;
+                     });
+}
+
+std::int32_t XmlParser::findResourceId(const char* name) const
+{
+    for (const ResourceEntry& entry : m_resourceEntries)
+        if (entry.name == name)
+            return entry.id;
+    return -1; // no such bitmap
+}
+
+void XmlParser::readControl(const XML_Char* name, const XML_Char** attributes)
+{
+    if (equals(name, "container"))
+        m_nContainer = ++m_nContainerCount;
+
+    ControlDescription control;
+    control.container = m_nContainer;
+    forEachAttribute(attributes,
+                     [&](const char* key, const char* value)
+                     {
+                         if (equals(key, "name"))
+                             copyText(control.name, value);
+                         else if (equals(key, "style"))
+                             copyText(control.style, value);
+                         else if (equals(key, "fgColor"))
+                             copyText(control.fgColor, value);
+                         else if (equals(key, "bgColor"))
+                             copyText(control.bgColor, value);
+                         else if (equals(key, "size"))
+                         {
+                             std::int32_t rectangle[4] = {0, 0, 0, 0};
+                             scanIntegerList(value, rectangle, 4);
+                             control.x = rectangle[0];
+                             control.y = rectangle[1];
+                             control.width = rectangle[2];
+                             control.height = rectangle[3];
+                         }
+                         else if (equals(key, "fontsize"))
+                             scanInteger(value, control.fontSize);
+                         else if (equals(key, "background") && value[0] != '\0')
+                             control.background = findResourceId(value);
+                         else if (equals(key, "handle") && value[0] != '\0')
+                             control.handle = findResourceId(value);
+                         else if (equals(key, "handleOver") && value[0] != '\0')
+                             control.handleOver = findResourceId(value);
+                         else if (equals(key, "backgroundOver") && value[0] != '\0')
+                             control.backgroundOver = findResourceId(value);
+                         else if (equals(key, "parameter"))
+                             bindParameter(control, value);
+                         else if (equals(key, "group") && value[0] != '\0')
+                         {
+                             copyText(control.group, value);
+                             control.groupValue = static_cast<std::int32_t>(
+                                 std::count_if(m_controls.begin(), m_controls.end(),
+                                               [&](const ControlDescription& c)
+                                               { return equals(c.group, control.group); }));
+                         }
+                         else if (equals(key, "ButtonText"))
+                             copyText(control.buttonText, value);
+                         else if (equals(key, "ToolTip") && value[0] != '\0')
+                             applyToolTip(control, value);
+                         else if (equals(key, "base"))
+                             control.base = readReal(value);
+                         else if (equals(key, "alpha"))
+                             control.alpha = readReal(value);
+                         else if (equals(key, "drawMode"))
+                             control.drawMode = truncateToInteger(readReal(value));
+                     });
+    control.index = getControlCount();
+    copyText(control.type, name);
+
+    for (ControlDescription& existing : m_controls)
+        if (equals(existing.name, control.name))
+        {
+            existing = control; // keeps the index it was read with
+            return;
+        }
+    m_controls.push_back(control);
+}
+
+void XmlParser::bindParameter(ControlDescription& control, const char* parameterName)
+{
+    // Names are compared as they are stored: cut to the field's size.
+    char key[sizeof ParameterDescription::name];
+    copyText(key, parameterName);
+    const auto found =
+        std::find_if(m_parameters.begin(), m_parameters.end(),
+                     [&](const ParameterDescription& p) { return equals(p.name, key); });
+    if (found == m_parameters.end())
+    {
+        std::printf("\nWarning: Parameter \"%s\" not found!\n", parameterName);
+        std::fflush(stdout);
+        return;
+    }
+    control.parameter = found->index;
+    const std::int32_t controlIndex = getControlCount();
+    const std::ptrdiff_t tracks = std::max<std::int32_t>(found->nTracks, 1);
+    const auto last = found + std::min(tracks, m_parameters.end() - found);
+    for (auto record = found; record != last; ++record)
+        record->controlIndex = controlIndex;
+}
+
+void XmlParser::applyToolTip(ControlDescription& control, const char* text)
+{
+    copyText(control.toolTip, text);
+    const int lineBreaks = applyToolTipEscapes(control.toolTip);
+    control.toolTipHeight = 12 * (1 + lineBreaks) + 2;
+
+    std::int32_t widest = 0;
+    std::int32_t line = 0;
+    for (const char* c = control.toolTip; *c != '\0'; ++c)
+    {
+        if (*c == '\n')
+        {
+            widest = std::max(widest, line);
+            line = 0;
+        }
+        else
+            line += m_charWidths[static_cast<unsigned char>(*c)];
+    }
+    control.toolTipWidth = 2 + std::max(widest, line);
+    control.hasToolTip = 1;
+}
