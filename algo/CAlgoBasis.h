@@ -44,8 +44,12 @@ protected:
     void setBypassInUse(bool bInUse) { m_bBypassInUse = bInUse; }
 
 private:
+    // Channels that a block larger than the maximum block can be taken in pieces for.
+    static constexpr int32_t kMaxChunkChannels = 32;
+
     void processChunk(float** ppIn, float** ppOut, int32_t nFrames, bool bAccumulate);
     void detectSilence(float** ppIn, int32_t nFrames);
+    void wake();
 
     standardLib::CBypass<float>* m_pBypass;
     standardLib::CBuffer2D<float> m_outputScratch;

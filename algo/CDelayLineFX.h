@@ -1,0 +1,69 @@
+#pragma once
+
+#include "algo/CDelayPhaseBlend.h"
+#include "algo/CFracDLinear.h"
+
+#include <cstdint>
+#include <memory>
+
+// The effect unit: per channel, a feedback network of the swept delay (the wet signal) and the
+// blend delay (fed back negatively), mixed with the dry input and soft-clipped. Serves at most
+// kMaxChannels channels; further channels are not processed.
+class CDelayLineFX
+{
+public:
+    static constexpr int32_t kMaxChannels = 8;
+
+    CDelayLineFX(float fSampleRate, int32_t nBlockLength, int32_t nChannels, float fMaxDelayMs,
+                 float fInitialDelay, int32_t nRampLength);
+    virtual ~CDelayLineFX();
+    CDelayLineFX(const CDelayLineFX&) = delete;
+    CDelayLineFX& operator=(const CDelayLineFX&) = delete;
+
+    void setWet(float fWet);
+    void setDelayGain(float fGain) { m_fDelayGain = fGain; }
+    void setBlendFeedback(float fGain) { m_fBlendFeedback = fGain; }
+    void setFeedback(float fGain) { m_fFeedback = fGain; }
+    void setPostGainFeedback(float fGain) { m_fPostGainFeedback = fGain; }
+    void setOutputGain(float fGain) { m_fOutputGain = fGain; }
+    // The swept delay always glides over 23 ms; fMs is the blend delay's glide time.
+    void setGlideTimes(float fMs);
+    void setBlendDelay(float fMs);
+    void setDelay(float fMs);
+    void setRate(float fHz);
+    void setDepth(float fFraction);
+    void setShape(int32_t nShape);
+    void setChannelPhase(float fDegrees, int32_t nChannel);
+    // Clears both delay rings; the feedback states keep their values.
+    void reset();
+    // ppIn and ppOut are separate or identical blocks of at least the channel count.
+    void process(float** ppIn, float** ppOut, int32_t nFrames);
+
+    // The cubic soft clipper: slope 1.5 at small levels, exactly +-1 from +-1 on.
+    static float softClip(float v);
+
+    float getWet() const { return m_fWet; }
+    float getDry() const { return m_fDry; }
+    float getBlendFeedback() const { return m_fBlendFeedback; }
+    float getFeedback() const { return m_fFeedback; }
+    float getPostGainFeedback() const { return m_fPostGainFeedback; }
+    float getDelayGain() const { return m_fDelayGain; }
+    float getOutputGain() const { return m_fOutputGain; }
+    const CFracDLinear& getSweptDelay() const { return m_sweptDelay; }
+    const CDelayPhaseBlend& getBlendDelay() const { return m_blendDelay; }
+
+private:
+    float m_fWet = 0.0f;
+    float m_fDry = 1.0f;
+    int32_t m_nChannels;
+    float m_fDelayGain = 0.5f;
+    float m_fBlendFeedback = 0.5f;
+    float m_fPostGainFeedback = 0.0f;
+    float m_fFeedback = 0.0f;
+    float m_fOutputGain = 0.5f;
+    std::unique_ptr<float[]> m_pBlendStates;
+    std::unique_ptr<float[]> m_pSweptStates;
+    std::unique_ptr<float[]> m_pPostGainStates;
+    CFracDLinear m_sweptDelay;
+    CDelayPhaseBlend m_blendDelay;
+};

@@ -1,0 +1,100 @@
+#include "algo/CDelayPhaseBlend.h"
+
+#include <algorithm>
+
+CDelayPhaseBlend::CDelayPhaseBlend(float fSampleRate, int32_t nChannels, float fMaxDelayMs)
+    : m_fSampleRate(fSampleRate), m_nChannels(std::max(nChannels, 0)),
+      m_nRingLength(static_cast<int32_t>(fSampleRate * 0.001f * fMaxDelayMs))
+{
+    m_pOffsets = std::make_unique<int32_t[]>(m_nChannels);
+    m_pActiveIncrements = std::make_unique<float[]>(m_nChannels);
+    m_pPendingIncrements = std::make_unique<float[]>(m_nChannels);
+    m_pReadIndices = std::make_unique<int32_t[]>(m_nChannels);
+    m_pReadPositions = std::make_unique<float[]>(m_nChannels);
+    m_pWriteIndices = std::make_unique<int32_t[]>(m_nChannels);
+    m_pGlideCounters = std::make_unique<int32_t[]>(m_nChannels);
+    // Starts with a delay of one frame: the read index one behind the write index.
+    for (int32_t c = 0; c < m_nChannels; ++c)
+    {
+        m_pOffsets[c] = m_nRingLength - 2;
+        m_pActiveIncrements[c] = 0.0f;
+        m_pPendingIncrements[c] = 0.0f;
+        m_pReadIndices[c] = m_nRingLength - 2;
+        m_pReadPositions[c] = static_cast<float>(m_nRingLength - 2);
+        m_pWriteIndices[c] = m_nRingLength - 1;
+        m_pGlideCounters[c] = 0;
+    }
+    m_rings.resize(m_nChannels, std::max(m_nRingLength, 0));
+}
+
+CDelayPhaseBlend::~CDelayPhaseBlend() = default;
+
+void CDelayPhaseBlend::setGlideTime(float fMs)
+{
+    m_nGlideLength = static_cast<int32_t>(m_fSampleRate * 0.001f * fMs);
+}
+
+void CDelayPhaseBlend::setDelay(float fMs)
+{
+    if (!(fMs >= 0.0f))
+        fMs = 0.0f;
+    const int32_t nDelay = static_cast<int32_t>(m_fSampleRate * 0.001f * fMs);
+    for (int32_t c = 0; c < m_nChannels; ++c)
+    {
+        int32_t nNewOffset = m_nRingLength - nDelay;
+        if (nNewOffset >= m_nRingLength)
+            nNewOffset = m_nRingLength;
+        m_pPendingIncrements[c] = m_nGlideLength != 0
+                                      ? -(static_cast<float>(m_pOffsets[c] - nNewOffset) /
+                                          static_cast<float>(m_nGlideLength))
+                                      : 0.0f;
+        m_pOffsets[c] = nNewOffset;
+        m_pReadPositions[c] = static_cast<float>(m_pReadIndices[c]);
+        if (m_pGlideCounters[c] == 0)
+        {
+            m_pGlideCounters[c] = m_nGlideLength;
+            m_pActiveIncrements[c] = m_pPendingIncrements[c];
+        }
+    }
+}
+
+void CDelayPhaseBlend::reset()
+{
+    m_rings.fill(0.0f);
+}
+
+float CDelayPhaseBlend::processFrame(float fIn, int32_t nChannel)
+{
+    const int32_t nRing = m_nRingLength;
+    float* pRing = m_rings.getRows()[nChannel];
+    int32_t nRead = m_pReadIndices[nChannel];
+    // Read before write: the delay is the distance from the read to the write index.
+    const float y = pRing[nRead];
+    ++nRead;
+    if (m_pGlideCounters[nChannel] > 0)
+    {
+        float fPosition = m_pReadPositions[nChannel] + 1.0f;
+        fPosition += m_pActiveIncrements[nChannel];
+        nRead = static_cast<int32_t>(fPosition);
+        if (fPosition >= static_cast<float>(nRing))
+            fPosition -= static_cast<float>(nRing);
+        if (fPosition < 0.0f)
+            fPosition += static_cast<float>(nRing);
+        m_pReadPositions[nChannel] = fPosition;
+        if (--m_pGlideCounters[nChannel] == 0 &&
+            m_pActiveIncrements[nChannel] != m_pPendingIncrements[nChannel])
+        {
+            m_pGlideCounters[nChannel] = m_nGlideLength;
+            m_pActiveIncrements[nChannel] = m_pPendingIncrements[nChannel];
+        }
+    }
+    if (nRead >= nRing)
+        nRead -= nRing;
+    if (nRead < 0)
+        nRead += nRing;
+    m_pReadIndices[nChannel] = nRead;
+    const int32_t nWrite = m_pWriteIndices[nChannel];
+    pRing[nWrite] = fIn;
+    m_pWriteIndices[nChannel] = nWrite + 1 == nRing ? 0 : nWrite + 1;
+    return y;
+}

@@ -1,0 +1,173 @@
+#include "algo/CFracDLinear.h"
+
+#include <algorithm>
+
+namespace
+{
+int32_t bufferLengthFor(float fSampleRate, float fMaxDelayMs)
+{
+    return 2 * static_cast<int32_t>(fSampleRate * 0.001f * fMaxDelayMs);
+}
+} // namespace
+
+CFracDLinear::CFracDLinear(float fSampleRate, int32_t nBlockLength, int32_t nChannels,
+                           float fMaxDelayMs, float fInitialDelay, int32_t nRampLength)
+    : m_nChannels(std::max(nChannels, 0)), m_fSampleRate(fSampleRate),
+      m_nBufferLength(bufferLengthFor(fSampleRate, fMaxDelayMs)), m_nLfoIndex(nBlockLength),
+      m_nLfoBlockLength(std::max(nBlockLength, 0))
+{
+    m_pBasePositions = std::make_unique<float[]>(m_nChannels);
+    m_pOffsets = std::make_unique<float[]>(m_nChannels);
+    m_pActiveIncrements = std::make_unique<float[]>(m_nChannels);
+    m_pPendingIncrements = std::make_unique<float[]>(m_nChannels);
+    m_pWritePositions = std::make_unique<int32_t[]>(m_nChannels);
+    m_pGlideCounters = std::make_unique<int32_t[]>(m_nChannels);
+    m_pPhases = std::make_unique<float[]>(m_nChannels);
+    m_pLfo = std::make_unique<CLfo>(m_nChannels, fSampleRate, nBlockLength, nRampLength);
+    // One spare position: a read position that rounds up to the buffer length stays inside.
+    m_rings.resize(m_nChannels, m_nBufferLength + 1);
+    m_fDelay = fInitialDelay < static_cast<float>(m_nBufferLength)
+                   ? fInitialDelay
+                   : static_cast<float>(m_nBufferLength - 1);
+    for (int32_t c = 0; c < m_nChannels; ++c)
+    {
+        m_pBasePositions[c] = static_cast<float>(m_nBufferLength - 2);
+        m_pOffsets[c] = static_cast<float>(m_nBufferLength);
+        m_pActiveIncrements[c] = 0.0f;
+        m_pPendingIncrements[c] = 0.0f;
+        m_pWritePositions[c] = m_nBufferLength - 1;
+        m_pGlideCounters[c] = 0;
+        m_pPhases[c] = 0.0f;
+    }
+    m_lfoBlocks.resize(m_nChannels, m_nLfoBlockLength);
+}
+
+CFracDLinear::~CFracDLinear() = default;
+
+void CFracDLinear::setGlideTime(float fMs)
+{
+    m_nGlideLength = static_cast<int32_t>(m_fSampleRate * 0.001f * fMs);
+}
+
+void CFracDLinear::setDelay(float fMs)
+{
+    // Also turns a NaN into 0, which would otherwise reach the ring index.
+    if (!(fMs >= 0.0f))
+        fMs = 0.0f;
+    m_fDelay = m_fSampleRate * 0.001f * fMs;
+    setDepth(m_fDepth);
+    for (int32_t c = 0; c < m_nChannels; ++c)
+    {
+        setChannelPhase(m_pPhases[c], c);
+        const float fNewOffset = static_cast<float>(m_nBufferLength) - m_fDelay;
+        // Without a glide length the base position stays where it is.
+        m_pPendingIncrements[c] =
+            m_nGlideLength != 0
+                ? -((m_pOffsets[c] - fNewOffset) / static_cast<float>(m_nGlideLength))
+                : 0.0f;
+        m_pOffsets[c] = fNewOffset;
+        // A running glide finishes first and takes up the pending increment when it ends.
+        if (m_pGlideCounters[c] == 0)
+        {
+            m_pGlideCounters[c] = m_nGlideLength;
+            m_pActiveIncrements[c] = m_pPendingIncrements[c];
+        }
+    }
+}
+
+void CFracDLinear::setRate(float fHz)
+{
+    m_pLfo->setFrequency(fHz);
+}
+
+void CFracDLinear::setDepth(float fFraction)
+{
+    m_fDepth = fFraction;
+    m_pLfo->setAmplitude(fFraction * m_fDelay);
+}
+
+void CFracDLinear::setShape(int32_t nShape)
+{
+    m_pLfo->setShape(nShape);
+}
+
+void CFracDLinear::setChannelPhase(float fDegrees, int32_t nChannel)
+{
+    if (nChannel < 0 || nChannel >= m_nChannels)
+        return;
+    m_pPhases[nChannel] = fDegrees;
+    m_pLfo->setPhase(static_cast<int32_t>(fDegrees), nChannel);
+}
+
+void CFracDLinear::reset()
+{
+    m_rings.fill(0.0f);
+}
+
+void CFracDLinear::processFrame(const float* pIn, float* pOut, int32_t nBlockLength)
+{
+    const int32_t nBuffer = m_nBufferLength;
+    const float fBuffer = static_cast<float>(nBuffer);
+    const float fDelay = m_fDelay;
+    // The oscillator blocks hold the constructed block length; never write past them.
+    const int32_t nBlock = std::min(nBlockLength, m_nLfoBlockLength);
+    if (nBlock <= 0)
+        return;
+    int32_t k = m_nLfoIndex;
+    if (k >= nBlock)
+    {
+        k = 0;
+        m_pLfo->generate(m_lfoBlocks.getRows(), nBlock);
+    }
+    float** ppRings = m_rings.getRows();
+    float** ppLfo = m_lfoBlocks.getRows();
+    for (int32_t c = 0; c < m_nChannels; ++c)
+    {
+        float* pRing = ppRings[c];
+        float fBase = m_pBasePositions[c] + 1.0f;
+        const int32_t nWrite = m_pWritePositions[c];
+        // Write before read: a total delay of 0 returns the current input.
+        pRing[nWrite] = pIn[c];
+
+        // Limited to within D - 1 either way; the negated tests also catch a NaN.
+        float m = ppLfo[c][k];
+        if (!(m < fDelay))
+            m = fDelay - 1.0f;
+        else if (!(m > -fDelay))
+            m = 1.0f - fDelay;
+        ppLfo[c][k] = m;
+
+        float p = m + fBase;
+        if (p >= fBuffer)
+            p -= fBuffer;
+        if (p < 0.0f)
+            p += fBuffer;
+        const int32_t i = static_cast<int32_t>(p);
+        int32_t j = i + 1;
+        if (j >= nBuffer)
+            j -= nBuffer;
+        pOut[c] = (pRing[j] - pRing[i]) * (p - static_cast<float>(i)) + pRing[i];
+
+        if (m_pGlideCounters[c] > 0)
+        {
+            fBase += m_pActiveIncrements[c];
+            if (--m_pGlideCounters[c] == 0)
+            {
+                if (m_pActiveIncrements[c] == m_pPendingIncrements[c])
+                    fBase = static_cast<float>(nWrite) - fDelay; // snap exactly onto the delay
+                else
+                {
+                    m_pGlideCounters[c] = m_nGlideLength;
+                    m_pActiveIncrements[c] = m_pPendingIncrements[c];
+                }
+            }
+        }
+        if (fBase >= fBuffer)
+            fBase -= fBuffer;
+        if (fBase < 0.0f)
+            fBase += fBuffer;
+        m_pBasePositions[c] = fBase;
+        m_pWritePositions[c] = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
+    }
+    m_nLfoIndex = k + 1;
+}

@@ -1,0 +1,246 @@
+#include "algo/CLfo.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kGlideKeep = 0.99992f;
+constexpr float kGlideTake = 0.00008f;
+constexpr float kGlideDone = 0.1f;
+constexpr float kSquareKeep = 0.99965f;
+constexpr float kSquareTake = 0.00035f;
+constexpr double kFrequencyFloor = 1e-8;
+constexpr double kRestartLevel = 0.0001;
+
+// The sine counter runs freely for hours; it wraps like a 32-bit register instead of
+// overflowing.
+int32_t wrappingAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t wrappingSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+} // namespace
+
+CLfo::CLfo(int32_t nChannels, float fSampleRate, int32_t /*nBlockLength*/, int32_t nRampLength)
+    : m_nSampleRate(static_cast<int32_t>(fSampleRate)), m_nChannels(nChannels > 0 ? nChannels : 0),
+      m_nRampLength(nRampLength)
+{
+    m_pPhaseOffsets = std::make_unique<int32_t[]>(m_nChannels);
+    m_pPositions = std::make_unique<int32_t[]>(m_nChannels);
+    m_pSineCounters = std::make_unique<int32_t[]>(m_nChannels);
+    m_pPreviousOutputs = std::make_unique<float[]>(m_nChannels);
+    m_pGlideFlags = std::make_unique<uint8_t[]>(m_nChannels);
+    m_pPhases = std::make_unique<float[]>(m_nChannels);
+    m_fRadiansPerSampleHz = kTwoPi / static_cast<float>(m_nSampleRate);
+    reset();
+    setFrequency(0.2f);
+}
+
+void CLfo::reset()
+{
+    for (int32_t c = 0; c < m_nChannels; ++c)
+    {
+        m_pPhaseOffsets[c] = 0;
+        m_pPositions[c] = 0;
+        m_pSineCounters[c] = 0;
+        m_pPhases[c] = 0.0f;
+        m_pPreviousOutputs[c] = 0.0f;
+        m_pGlideFlags[c] = 0;
+    }
+}
+
+void CLfo::setFrequency(float fHz)
+{
+    m_fFrequency = fHz;
+    if (static_cast<double>(fHz) < kFrequencyFloor)
+        m_nPeriod = kLongestPeriod;
+    else
+    {
+        // Periods that a 32-bit count cannot hold (and a NaN) take the longest period.
+        const float fPeriod = static_cast<float>(m_nSampleRate) / fHz;
+        m_nPeriod = fPeriod < static_cast<float>(kLongestPeriod) ? static_cast<int32_t>(fPeriod)
+                                                                 : kLongestPeriod;
+    }
+    m_nHalfPeriod = m_nPeriod / 2;
+    m_nSkewSamples = static_cast<int32_t>(static_cast<float>(m_nPeriod) * 0.5f * m_fSkew);
+    m_fRampSlope = m_fAmplitude / static_cast<float>(m_nRampLength);
+    m_fRiseSlope = (2.0f * m_fAmplitude) / static_cast<float>(m_nPeriod + 2 * m_nSkewSamples);
+    m_fFallSlope = (2.0f * m_fAmplitude) / static_cast<float>(m_nPeriod - 2 * m_nSkewSamples);
+    for (int32_t c = 1; c < m_nChannels; ++c)
+        setPhase(static_cast<int32_t>(m_pPhases[c]), c);
+}
+
+void CLfo::setAmplitude(float fSamples)
+{
+    m_fAmplitude = fSamples;
+    setFrequency(m_fFrequency);
+}
+
+void CLfo::setShape(int32_t nShape)
+{
+    m_nShape = nShape;
+    setFrequency(m_fFrequency);
+    if (nShape == 0)
+    {
+        // The sine continues from the point of the cycle where the position counter stands.
+        for (int32_t c = 0; c < m_nChannels; ++c)
+            m_pSineCounters[c] = m_pPositions[c] - m_nHalfPeriod / 2 - m_nSkewSamples;
+    }
+}
+
+void CLfo::setPhase(int32_t nDegrees, int32_t nChannel)
+{
+    if (m_nChannels == 0)
+        return;
+    if (nChannel <= 0)
+    {
+        m_pPhases[0] = 0.0f;
+        m_pPhaseOffsets[0] = 0;
+    }
+    else if (nChannel < m_nChannels)
+    {
+        m_pPhases[nChannel] = static_cast<float>(nDegrees);
+        const int64_t nOffset = static_cast<int64_t>(m_nPeriod / 360) * nDegrees;
+        m_pPhaseOffsets[nChannel] = static_cast<int32_t>(nOffset);
+    }
+    for (int32_t c = 0; c < m_nChannels; ++c)
+        m_pGlideFlags[c] = 1;
+}
+
+void CLfo::generate(float** ppOut, int32_t nFrames)
+{
+    if (nFrames <= 0)
+        return;
+    if (m_nShape == 1)
+        generateSquare(ppOut, nFrames);
+    else if (m_nShape == 2)
+        generateTriangle(ppOut, nFrames);
+    else
+        generateSine(ppOut, nFrames);
+}
+
+void CLfo::generateSine(float** ppOut, int32_t nFrames)
+{
+    const float fStep = m_fRadiansPerSampleHz * m_fFrequency;
+    for (int32_t c = 0; c < m_nChannels; ++c)
+    {
+        float* pOut = ppOut[c];
+        const int32_t nOffset = m_pPhaseOffsets[c];
+        int32_t nCounter = m_pSineCounters[c];
+        float fPrevious = m_pPreviousOutputs[c];
+        uint8_t bGlide = m_pGlideFlags[c];
+        for (int32_t j = 0; j < nFrames; ++j)
+        {
+            const int32_t d = wrappingSub(nCounter, nOffset);
+            const float fTarget =
+                std::sin(static_cast<float>(d) * fStep) * m_fAmplitude + m_fCentre;
+            float fValue = fTarget;
+            if (bGlide)
+            {
+                fValue = kGlideKeep * fPrevious + kGlideTake * fTarget;
+                if (std::fabs(fTarget - fValue) < kGlideDone)
+                    bGlide = 0;
+            }
+            pOut[j] = fValue;
+            fPrevious = fValue;
+            nCounter = wrappingAdd(nCounter, 1);
+            // Restart the counter near a zero crossing before the float argument gets coarse.
+            if (d >= kLongestPeriod && std::fabs(static_cast<double>(fValue)) < kRestartLevel)
+            {
+                nCounter = j;
+                m_pPositions[c] = j - nFrames;
+            }
+        }
+        m_pSineCounters[c] = nCounter;
+        m_pPreviousOutputs[c] = fPrevious;
+        m_pGlideFlags[c] = bGlide;
+        // The sine advances the position once per block; the other shapes and setShape use it.
+        m_pPositions[c] += nFrames;
+        if (m_pPositions[c] >= m_nPeriod)
+            m_pPositions[c] -= m_nPeriod;
+    }
+}
+
+void CLfo::generateSquare(float** ppOut, int32_t nFrames)
+{
+    const int32_t nRamp = m_nRampLength;
+    const int32_t nHalf = m_nHalfPeriod;
+    const int32_t nSkew = m_nSkewSamples;
+    const int32_t nPeriod = m_nPeriod;
+    for (int32_t c = 0; c < m_nChannels; ++c)
+    {
+        float* pOut = ppOut[c];
+        const int32_t nOffset = m_pPhaseOffsets[c];
+        int32_t nPosition = m_pPositions[c];
+        float fPrevious = m_pPreviousOutputs[c];
+        for (int32_t j = 0; j < nFrames; ++j)
+        {
+            int32_t q = nPosition - nOffset;
+            if (q < 0)
+                q += nPeriod;
+            float fTarget;
+            if (q < nRamp)
+                fTarget = static_cast<float>(q) * m_fRampSlope + m_fCentre;
+            else if (q < nHalf + nSkew - 2 * nRamp)
+                fTarget = m_fCentre + m_fAmplitude;
+            else if (q < nHalf + nSkew - nRamp)
+                fTarget = m_fAmplitude -
+                          static_cast<float>(q - nHalf - nSkew + 2 * nRamp) * m_fRampSlope +
+                          m_fCentre;
+            else if (q <= nPeriod)
+                fTarget = m_fCentre;
+            else
+                fTarget = fPrevious;
+            const float fValue = kSquareKeep * fPrevious + kSquareTake * fTarget;
+            pOut[j] = fValue;
+            fPrevious = fValue;
+            // At or past the period: a rate change can leave the position beyond a shorter one.
+            if (++nPosition >= nPeriod)
+                nPosition -= nPeriod;
+        }
+        m_pPositions[c] = nPosition;
+        m_pPreviousOutputs[c] = fPrevious;
+    }
+}
+
+void CLfo::generateTriangle(float** ppOut, int32_t nFrames)
+{
+    const int32_t nRiseEnd = m_nHalfPeriod + m_nSkewSamples;
+    const int32_t nPeriod = m_nPeriod;
+    for (int32_t c = 0; c < m_nChannels; ++c)
+    {
+        float* pOut = ppOut[c];
+        const int32_t nOffset = m_pPhaseOffsets[c];
+        int32_t nPosition = m_pPositions[c];
+        float fPrevious = m_pPreviousOutputs[c];
+        uint8_t bGlide = m_pGlideFlags[c];
+        for (int32_t j = 0; j < nFrames; ++j)
+        {
+            int32_t q = nPosition - nOffset;
+            if (q < 0)
+                q += nPeriod;
+            const float fTarget =
+                q < nRiseEnd ? static_cast<float>(q) * m_fRiseSlope - 1.0f + m_fCentre
+                             : static_cast<float>(nPeriod - q) * m_fFallSlope - 1.0f + m_fCentre;
+            float fValue = fTarget;
+            if (bGlide)
+            {
+                fValue = kGlideKeep * fPrevious + kGlideTake * fTarget;
+                if (std::fabs(fTarget - fValue) < kGlideDone)
+                    bGlide = 0;
+            }
+            pOut[j] = fValue;
+            fPrevious = fValue;
+            if (++nPosition >= nPeriod)
+                nPosition -= nPeriod;
+        }
+        m_pPositions[c] = nPosition;
+        m_pPreviousOutputs[c] = fPrevious;
+        m_pGlideFlags[c] = bGlide;
+    }
+}
