@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+class CEditorBasis;
 class COpcodesBasis;
 
 // The framework's effect: the parameter store owns every value, the program bank stays in the
@@ -73,15 +74,23 @@ public:
     static const char* factoryBankText();
 
 protected:
-    // Set-up threads: serialise configuration changes and keep processing out of the algorithm
-    // until endExclusive.
+    // Set-up threads: serialise configuration changes (lock/unlock), and keep the processing
+    // path out of the algorithm while it is used or replaced (beginExclusive = lock + hold).
+    void lockConfiguration();
+    bool tryLockConfiguration();
+    void unlockConfiguration();
     void beginExclusive();
     void endExclusive();
+    // Waits until no processing call is inside the algorithm.
+    void waitWhileProcessing() const;
+    // The block size change itself, for callers that hold the configuration lock.
+    void applyBlockSize(int32_t blockSize);
+    // The framework editor, when the effect's editor is one.
+    CEditorBasis* getEditorBasis() const;
     // Where the text of the factory bank comes from; a product may supply another.
     virtual const char* getFactoryBankText() const { return factoryBankText(); }
-    // Waits until no processing call is inside the algorithm; m_bReady must already be false.
-    void waitWhileProcessing() const;
     static bool isLittleEndian();
+    unsigned char* getRecord(int32_t program) const;
 
     int32_t m_nHostParams;
     int32_t m_nProgramParams;

@@ -1,0 +1,202 @@
+#include "plugin/UnduloPlugIn.h"
+
+#include "algo/UnduloAlgo.h"
+#include "editor/EditorResources.h"
+#include "editor/UnduloEditor.h"
+#include "plugin/LibraryVersion.h"
+#include "plugin/UnduloOpcodes.h"
+#include "vst/Constants.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// The plug-in library version this product was built for.
+constexpr LibraryVersion kRequiredPluginLib{2003, 4, 30, 0};
+
+// The order in which changed parameters reach the algorithm.
+constexpr int32_t kDeliveryOrder[] = {0, 1, 2, 5, 4, 3};
+} // namespace
+
+UnduloPlugIn::UnduloPlugIn(audioMasterCallback host)
+    : CPluginBasis(host, 1, 1, kUniqueId, kNumHostParams, kNumProgramParams, kNumPrograms)
+{
+    checkPluginLibVersion(kRequiredPluginLib);
+}
+
+UnduloPlugIn::~UnduloPlugIn()
+{
+    delete m_pStore;
+    m_pStore = nullptr;
+    delete m_pAlgo;
+    m_pAlgo = nullptr;
+}
+
+void UnduloPlugIn::setup()
+{
+    if (!m_pStore)
+        m_pStore = new UnduloOpcodes();
+
+    EditorResources resources;
+    resources.firstId = kDescriptionResourceId;
+    resources.mainId = kDescriptionResourceId;
+    resources.lastId = kDescriptionResourceId;
+    resources.name = "ui.bin";
+    // The editor registers itself with this effect as its editor.
+    UnduloEditor* editor = new UnduloEditor(this, m_pStore, &resources);
+    editor->initDescription();
+
+    initPrograms();
+}
+
+void UnduloPlugIn::reinitAlgorithm()
+{
+    // The processing path is kept out before the algorithm goes; on the processing thread
+    // itself no call is inside it, so this never waits there.
+    m_bReady.store(false);
+    waitWhileProcessing();
+    delete m_pAlgo;
+    m_pAlgo = nullptr;
+
+    int32_t channels = m_nArrangedChannels != -1 ? m_nArrangedChannels : m_nInputs;
+    if (channels > 1)
+        channels = 1;
+    if (channels < 0)
+        channels = 0;
+    m_nAlgoChannels = channels;
+
+    createAlgorithm(channels, static_cast<int32_t>(m_fSampleRate), channels);
+    if (m_pAlgo)
+    {
+        m_nAlgoBlockSize.store(m_nBlockSize);
+        setInitialDelay(m_pAlgo->getLatency());
+        // The new algorithm starts from the store's values, so that it never processes
+        // before wet and delay are set, even while a program is being loaded.
+        for (int32_t index : kDeliveryOrder)
+            deliverParameter(index, m_pStore ? m_pStore->getValue(index) : 0.0f);
+    }
+    // Every tracked parameter goes to the new algorithm again with the next processing call.
+    if (m_pStore)
+        m_pStore->resetChangedMarks(COpcodesBasis::kMarkProcessing);
+    if (m_pAlgo)
+        m_bReady.store(true);
+}
+
+void UnduloPlugIn::createAlgorithm(int32_t inputs, int32_t sampleRate, int32_t outputs)
+{
+    m_pAlgo = new UnduloAlgo(inputs, sampleRate, outputs, m_nBlockSize);
+}
+
+void UnduloPlugIn::updateAlgorithmParameters()
+{
+    if (!m_pStore || !m_pAlgo || m_pStore->isLoading() ||
+        m_pStore->getChangedCount(COpcodesBasis::kMarkProcessing) == 0)
+        return;
+    for (int32_t index : kDeliveryOrder)
+    {
+        if (m_pStore->isChanged(index, COpcodesBasis::kMarkProcessing))
+            deliverParameter(index, m_pStore->takeValue(index, COpcodesBasis::kMarkProcessing));
+    }
+}
+
+void UnduloPlugIn::deliverParameter(int32_t index, float plain)
+{
+    if (!m_pAlgo)
+        return;
+    const float value = m_pStore ? m_pStore->limitToRange(index, plain) : plain;
+    switch (index)
+    {
+    case 0:
+        m_pAlgo->setLfoShape(value);
+        break;
+    case 1:
+        m_pAlgo->setLfoRate(value);
+        break;
+    case 2:
+        m_pAlgo->setLfoDepth(value);
+        break;
+    case 3:
+        m_pAlgo->setWet(value);
+        break;
+    case 4:
+        m_pAlgo->setBlend(value);
+        break;
+    case 5:
+        m_pAlgo->setDelay(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void UnduloPlugIn::processInAlgorithm(float** in, float** out, int32_t frames, bool accumulate)
+{
+    updateAlgorithmParameters();
+    m_pAlgo->process(in, out, frames, accumulate);
+}
+
+void UnduloPlugIn::suspend()
+{
+    beginExclusive();
+    if (m_pAlgo)
+        m_pAlgo->suspend();
+    endExclusive();
+}
+
+void UnduloPlugIn::resume()
+{
+    beginExclusive();
+    if (configurationChanged())
+        reinitAlgorithm();
+    if (m_pAlgo)
+        m_pAlgo->resume();
+    endExclusive();
+}
+
+void UnduloPlugIn::getParameterDisplay(int32_t index, char* text)
+{
+    if (!text)
+        return;
+    const float value = m_pStore ? m_pStore->getValue(index) : 0.0f;
+    if (index == 0)
+    {
+        const char* shape = value < 0.5f ? "Sin" : (value < 1.5f ? "Rect" : "Tri");
+        std::strcpy(text, shape);
+        return;
+    }
+    // Any float fits in 64 bytes with two decimals.
+    std::snprintf(text, 64, "%.2f", static_cast<double>(value));
+}
+
+bool UnduloPlugIn::string2parameter(int32_t index, char* text)
+{
+    return CPluginBasis::string2parameter(index, text);
+}
+
+bool UnduloPlugIn::setSpeakerArrangement(VstSpeakerArrangement* input,
+                                         VstSpeakerArrangement* output)
+{
+    if (!output)
+        return false;
+    (void)input;
+    lockConfiguration();
+    m_bArrangementChanged = true;
+    m_nArrangedChannels = output->numChannels;
+    unlockConfiguration();
+    return true;
+}
+
+bool UnduloPlugIn::getEffectName(char* name)
+{
+    if (name)
+        copyToHost(name, "Undulo", kVstMaxEffectNameLen);
+    return true;
+}
+
+bool UnduloPlugIn::getVendorString(char* text)
+{
+    if (text)
+        copyToHost(text, "Velmora International", kVstMaxVendorStrLen);
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "plugin/CPluginBasis.h"
+
+#include <cstdint>
+
+class UnduloAlgo;
+
+// The product's effect: one channel in and out, six host parameters and a seventh internal
+// one, ten programs, the modulated-delay algorithm created at the first resume.
+class UnduloPlugIn : public CPluginBasis
+{
+public:
+    static constexpr int32_t kUniqueId = 0x55444C31; // 'UDL1'
+    static constexpr int32_t kNumHostParams = 6;
+    static constexpr int32_t kNumProgramParams = 6;
+    static constexpr int32_t kNumPrograms = 10;
+    static constexpr int32_t kDescriptionResourceId = 2001;
+
+    explicit UnduloPlugIn(audioMasterCallback host);
+    ~UnduloPlugIn() override;
+
+    void suspend() override;
+    void resume() override;
+    void getParameterDisplay(int32_t index, char* text) override;
+    bool string2parameter(int32_t index, char* text) override;
+    bool setSpeakerArrangement(VstSpeakerArrangement* input,
+                               VstSpeakerArrangement* output) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    void processInAlgorithm(float** in, float** out, int32_t frames, bool accumulate) override;
+    void reinitAlgorithm() override;
+    void setup() override;
+
+    virtual void createAlgorithm(int32_t inputs, int32_t sampleRate, int32_t outputs);
+    // Hands the changed parameters to the algorithm, in the order 0, 1, 2, 5, 4, 3.
+    virtual void updateAlgorithmParameters();
+
+    UnduloAlgo* getAlgorithm() const { return m_pAlgo; }
+    int32_t getAlgorithmChannels() const { return m_nAlgoChannels; }
+
+protected:
+    // Passes one plain value to the algorithm operation of its index, limited to the
+    // parameter's range (NaN gives the minimum).
+    virtual void deliverParameter(int32_t index, float plain);
+
+    UnduloAlgo* m_pAlgo = nullptr;
+    int32_t m_nArrangedChannels = -1;
+    int32_t m_nAlgoChannels = 1;
+};

@@ -1,0 +1,60 @@
+// The library's exported entry points and its load routine.
+#include "platform/Module.h"
+#include "plugin/UnduloPlugIn.h"
+#include "vst/Opcodes.h"
+
+#include <dlfcn.h>
+#include <new>
+
+#define UNDULO_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace
+{
+// Creates one effect and runs its set-up; null when memory runs out.
+AudioEffect* createEffectInstance(audioMasterCallback host)
+{
+    try
+    {
+        UnduloPlugIn* effect = new UnduloPlugIn(host);
+        effect->setup();
+        return effect;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+AEffect* enterPlugin(audioMasterCallback host)
+{
+    // A host that does not speak VST 2 answers 0 (or has no callback at all).
+    if (!host || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+    AudioEffect* effect = createEffectInstance(host);
+    return effect ? effect->getAeffect() : nullptr;
+}
+
+// Records the module handle when the library is loaded, as the Windows library entry does, so
+// that the resources can be found through it.
+__attribute__((constructor)) void recordModuleHandle()
+{
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&recordModuleHandle), &info) != 0)
+        platform::setModuleHandle(info.dli_fbase);
+}
+} // namespace
+
+UNDULO_EXPORT AEffect* VSTPluginMain(audioMasterCallback host)
+{
+    return enterPlugin(host);
+}
+
+// Older hosts look for "main"; a C++ function cannot carry that name, so the symbol is an
+// alias of VSTPluginMain under the assembler name main.
+UNDULO_EXPORT AEffect* vstMainAlias(audioMasterCallback host) __asm__("main")
+    __attribute__((alias("VSTPluginMain")));
+
+UNDULO_EXPORT AEffect* MAIN(audioMasterCallback host)
+{
+    return enterPlugin(host);
+}
