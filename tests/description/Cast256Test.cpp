@@ -1,0 +1,142 @@
+#include "description/CCast256.h"
+#include "description/CMemoryStream.h"
+#include "description/CipherKey.h"
+
+#include <botan/block_cipher.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<unsigned char> fromHex(const std::string& hex)
+{
+    std::vector<unsigned char> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+TEST(Cast256, PublishedVectorsInBothDirections)
+{
+    struct Vector
+    {
+        const char* key;
+        const char* plain;
+        const char* cipher;
+    };
+    const Vector vectors[] = {
+        {"2342BB9EFA38542C0AF75647F29F615D", "00000000000000000000000000000000",
+         "C842A08972B43D20836C91D1B7530F6B"},
+        {"2342BB9EFA38542CBED0AC83940AC298BAC77A7717942863", "00000000000000000000000000000000",
+         "1B386C0210DCADCBDD0E41AA08A7A7E8"},
+        {"2342BB9EFA38542CBED0AC83940AC2988D7C47CE264908461CC1B5137AE6B604",
+         "00000000000000000000000000000000", "4F6A2038286897B9C9870136553317FA"},
+        {"80000000000000000000000000000000", "00000000000000000000000000000000",
+         "66918B620F075819CDE620469D5F39B8"},
+        {"00000000000000000000000000000000", "00000000000000000000000000000001",
+         "4DBF11C2CA26D5A712578A5C18E8487B"},
+        {"2342BB9EFA38542C0AF75647F29F615D", "0000000000000000000000000C9B2807",
+         "963A8A50CEB54D08E0DEE0F1D0413DCF"},
+    };
+    for (const Vector& v : vectors)
+    {
+        SCOPED_TRACE(v.key);
+        const auto key = fromHex(v.key);
+        const CCast256 cipher(key.data(), key.size());
+        auto block = fromHex(v.plain);
+        cipher.encryptBlock(block.data());
+        EXPECT_EQ(block, fromHex(v.cipher));
+        cipher.decryptBlock(block.data());
+        EXPECT_EQ(block, fromHex(v.plain));
+    }
+}
+
+TEST(Cast256, AgreesWithAnIndependentImplementationOnRandomKeysAndBlocks)
+{
+    auto reference = Botan::BlockCipher::create_or_throw("CAST-256");
+    std::mt19937 random(2612);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const std::size_t keySizes[] = {16, 20, 24, 28, 32};
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        std::vector<unsigned char> key(keySizes[trial % 5]);
+        for (auto& b : key)
+            b = static_cast<unsigned char>(byte(random));
+        unsigned char block[16];
+        for (auto& b : block)
+            b = static_cast<unsigned char>(byte(random));
+
+        reference->set_key(key.data(), key.size());
+        unsigned char expected[16];
+        reference->encrypt(block, expected);
+
+        const CCast256 cipher(key.data(), key.size());
+        unsigned char actual[16];
+        std::copy(std::begin(block), std::end(block), actual);
+        cipher.encryptBlock(actual);
+        ASSERT_TRUE(std::equal(actual, actual + 16, expected)) << "trial " << trial;
+        reference->decrypt(block, expected);
+        std::copy(std::begin(block), std::end(block), actual);
+        cipher.decryptBlock(actual);
+        ASSERT_TRUE(std::equal(actual, actual + 16, expected)) << "trial " << trial;
+    }
+}
+
+TEST(Cast256, DecipherStreamWritesWholeBlocks)
+{
+    const std::size_t sizes[][2] = {{0, 0},   {1, 16},      {16, 16},
+                                    {17, 32}, {3968, 3968}, {3969, 3984}};
+    CipherKey key;
+    initCipherKey(key, kDescriptionKey.bytes);
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(size[0]);
+        std::vector<unsigned char> bytes(size[0], 0x5A);
+        CMemoryStream input(bytes.data(), bytes.size());
+        CMemoryStream output;
+        decipherStream(key, input, output);
+        EXPECT_EQ(output.size(), size[1]);
+    }
+}
+
+TEST(Cast256, ECBStreamRoundTripsWithItsNulPaddingAndMatchesTheBlockCipher)
+{
+    const std::string text = "<template><knob name=\"k\"/></template>"; // 37 bytes
+    CipherKey key;
+    initCipherKey(key, kDescriptionKey.bytes);
+    CMemoryStream plain(text.data(), text.size());
+    CMemoryStream enciphered;
+    encipherStream(key, plain, enciphered);
+    ASSERT_EQ(enciphered.size(), 48u);
+
+    // Each block on its own, the short last one filled with zeros (ECB).
+    std::vector<unsigned char> expected(text.begin(), text.end());
+    expected.resize(48, 0);
+    const CCast256 cipher(kDescriptionKey.bytes, 16);
+    std::vector<unsigned char> blocks = expected;
+    for (std::size_t i = 0; i < blocks.size(); i += 16)
+        cipher.encryptBlock(blocks.data() + i);
+    EXPECT_EQ(enciphered.bytes(), blocks);
+
+    CMemoryStream deciphered;
+    decipherStream(key, enciphered, deciphered);
+    EXPECT_EQ(deciphered.bytes(), expected);
+}
+
+TEST(Cast256, InitCipherKeyTakesTheGivenKeyOrTheDefault)
+{
+    const unsigned char given[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    CipherKey key;
+    initCipherKey(key, given);
+    EXPECT_TRUE(std::equal(key.bytes, key.bytes + 16, given));
+    initCipherKey(key, nullptr);
+    EXPECT_TRUE(std::equal(key.bytes, key.bytes + 16, kDefaultCipherKey.bytes));
+    EXPECT_FALSE(
+        std::equal(kDefaultCipherKey.bytes, kDefaultCipherKey.bytes + 16, kDescriptionKey.bytes));
+}
+
+} // namespace
