@@ -1,0 +1,12 @@
+#include "platform/NativeButton.h"
+
+namespace platform
+{
+
+// X11 has no native child buttons; the toolkit draws its own (toolkit/CNativeButtonView.h).
+std::unique_ptr<INativeButton> createNativeButton(const NativeButtonSpec& /*spec*/)
+{
+    return nullptr;
+}
+
+} // namespace platform
