@@ -57,7 +57,7 @@ void fillCharWidths(std::int32_t (&widths)[256])
         for (const char* c = characters; *c != '\0'; ++c)
             widths[static_cast<unsigned char>(*c)] = width;
     };
-    widths['\n'] = 0;
+    widths[static_cast<unsigned char>('\n')] = 0;
     set("!il", 2);
     set(" .:;fjt|", 3);
     set("(),-/1IJ[\\]rsz", 4);
