@@ -32,6 +32,28 @@ TEST(XmlParserParameters, SortsStablyByStyleClassAtTheEndOfParameters)
     EXPECT_EQ(named(records, "odd").style, 3);
 }
 
+TEST(XmlParserParameters, ManyParametersKeepTheirReadingOrderWithinEachClass)
+{
+    const char* styles[] = {"", "automatable", "controlable", "external", "other"};
+    std::string text = "<parameters>";
+    for (int i = 0; i < 40; ++i)
+    {
+        const char* style = styles[(i * 7) % 5];
+        text += "<p name=\"" + std::to_string(i) + "\"" +
+                (*style != '\0' ? std::string(" style=\"") + style + "\"" : "") + "/>";
+    }
+    XmlParser parser;
+    parseText(parser, text + "</parameters>");
+    const auto records = parametersOf(parser);
+    ASSERT_EQ(records.size(), 40u);
+    for (std::size_t i = 1; i < records.size(); ++i)
+    {
+        ASSERT_LE(records[i - 1].style, records[i].style);
+        if (records[i - 1].style == records[i].style)
+            EXPECT_LT(std::stoi(records[i - 1].name), std::stoi(records[i].name)) << i;
+    }
+}
+
 TEST(XmlParserParameters, ReadsEveryAttributeAndFallsBackToTheNameForTheHost)
 {
     XmlParser parser;
