@@ -4,7 +4,9 @@
 #pragma once
 
 #include "vst/AEffect.h"
+#include "vst/Constants.h"
 #include "vst/ERect.h"
+#include "vst/Opcodes.h"
 
 #include <cstddef>
 #include <cstdint>

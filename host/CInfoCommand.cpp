@@ -1,0 +1,141 @@
+#include "host/CInfoCommand.h"
+
+#include "host/CArguments.h"
+#include "host/CPluginInstance.h"
+#include "host/CPluginLibrary.h"
+
+#include "vst/Constants.h"
+#include "vst/Opcodes.h"
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+namespace
+{
+constexpr float kInfoSampleRate = 44100.0f;
+constexpr int32_t kInfoBlockSize = 512;
+
+std::string fourCharacters(int32_t code)
+{
+    std::string text;
+    for (int nShift = 24; nShift >= 0; nShift -= 8)
+    {
+        const char c = static_cast<char>((static_cast<uint32_t>(code) >> nShift) & 0xFF);
+        text += (c >= 0x20 && c < 0x7F) ? c : '.';
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), " (0x%08X)", static_cast<unsigned>(code));
+    return text + hex;
+}
+
+std::string flagNames(int32_t flags)
+{
+    static const struct
+    {
+        int32_t flag;
+        const char* name;
+    } kNames[] = {
+        {effFlagsHasEditor, "HasEditor"},
+        {effFlagsCanReplacing, "CanReplacing"},
+        {effFlagsProgramChunks, "ProgramChunks"},
+        {effFlagsIsSynth, "IsSynth"},
+        {effFlagsNoSoundInStop, "NoSoundInStop"},
+        {effFlagsCanDoubleReplacing, "CanDoubleReplacing"},
+    };
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "0x%08X", static_cast<unsigned>(flags));
+    std::string names;
+    int32_t nRest = flags;
+    for (const auto& entry : kNames)
+    {
+        if (flags & entry.flag)
+        {
+            names += names.empty() ? "" : " ";
+            names += entry.name;
+            nRest &= ~entry.flag;
+        }
+    }
+    if (nRest)
+    {
+        char rest[24];
+        std::snprintf(rest, sizeof(rest), "0x%X", static_cast<unsigned>(nRest));
+        names += names.empty() ? "" : " ";
+        names += rest;
+    }
+    return std::string(hex) + (names.empty() ? "" : " (" + names + ")");
+}
+
+const char* categoryName(intptr_t category)
+{
+    static const char* const kCategories[] = {
+        "Unknown", "Effect",      "Synth",       "Analysis",        "Mastering", "Spatializer",
+        "Room FX", "Surround FX", "Restoration", "Offline process", "Shell",     "Generator",
+    };
+    if (category < 0 || category >= static_cast<intptr_t>(std::size(kCategories)))
+        return "?";
+    return kCategories[category];
+}
+} // namespace
+
+std::string CInfoCommand::getHelp() const
+{
+    return "usage: undulo-host info PLUGIN\n"
+           "  Loads PLUGIN (a VST 2.x shared library), resumes it at 44100 Hz with blocks of\n"
+           "  512 frames and prints its descriptor (magic, flags, inputs, outputs, parameters,\n"
+           "  programs, unique ID, version), effect name, vendor, product, category, VST\n"
+           "  version, latency, every parameter with its name, display text and label, and\n"
+           "  the program names (read by selecting each program).\n";
+}
+
+int CInfoCommand::run(const std::vector<std::string>& args)
+{
+    const CArguments arguments(getName(), args, {});
+    arguments.expectPositional(1, "PLUGIN");
+    const std::string& path = arguments.getPositional()[0];
+
+    CPluginLibrary library(path);
+    std::unique_ptr<CPluginInstance> pInstance = library.createInstance();
+    CPluginInstance& plugin = *pInstance;
+    const AEffect& effect = plugin.getEffect();
+
+    plugin.open();
+    plugin.setSampleRate(kInfoSampleRate);
+    plugin.setBlockSize(kInfoBlockSize);
+    plugin.resume();
+
+    intptr_t nAnswer = 0;
+    std::printf("Plug-in: %s\n", path.c_str());
+    std::printf("Entry point: %s\n", library.getEntryName());
+    std::printf("Magic: %s\n", fourCharacters(effect.magic).c_str());
+    std::printf("Flags: %s\n", flagNames(effect.flags).c_str());
+    std::printf("Inputs: %d\n", effect.numInputs);
+    std::printf("Outputs: %d\n", effect.numOutputs);
+    std::printf("Parameters: %d\n", effect.numParams);
+    std::printf("Programs: %d\n", effect.numPrograms);
+    std::printf("Unique ID: %s\n", fourCharacters(effect.uniqueID).c_str());
+    std::printf("Version: %d\n", effect.version);
+    const std::string effectName = plugin.getText(effGetEffectName, 0, &nAnswer);
+    std::printf("Effect name: %s\n", nAnswer ? effectName.c_str() : "(none)");
+    const std::string vendor = plugin.getText(effGetVendorString, 0, &nAnswer);
+    std::printf("Vendor: %s\n", nAnswer ? vendor.c_str() : "(none)");
+    const std::string product = plugin.getText(effGetProductString, 0, &nAnswer);
+    std::printf("Product: %s\n", nAnswer ? product.c_str() : "(none)");
+    const intptr_t nCategory = plugin.dispatch(effGetPlugCategory);
+    std::printf("Category: %ld (%s)\n", static_cast<long>(nCategory), categoryName(nCategory));
+    std::printf("VST version: %ld\n", static_cast<long>(plugin.dispatch(effGetVstVersion)));
+    std::printf("Latency: %d frames (after resume at %.0f Hz)\n", effect.initialDelay,
+                static_cast<double>(kInfoSampleRate));
+
+    for (int32_t i = 0; i < effect.numParams; ++i)
+    {
+        const std::string label = plugin.getParameterLabel(i);
+        std::printf("Parameter %d: %s = %s%s%s\n", i, plugin.getParameterName(i).c_str(),
+                    plugin.getParameterDisplay(i).c_str(), label.empty() ? "" : " ", label.c_str());
+    }
+    const std::vector<std::string> programs = plugin.getProgramNames();
+    for (size_t i = 0; i < programs.size(); ++i)
+        std::printf("Program %zu: %s\n", i, programs[i].c_str());
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,61 @@
+// One effect of a loaded plug-in, driven only through its AEffect descriptor.
+#pragma once
+
+#include "vst/AEffect.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CPluginInstance
+{
+public:
+    // Takes over an effect with a valid magic and dispatcher; effClose ends it.
+    explicit CPluginInstance(AEffect* effect);
+    ~CPluginInstance();
+
+    CPluginInstance(const CPluginInstance&) = delete;
+    CPluginInstance& operator=(const CPluginInstance&) = delete;
+
+    // The host callback that every effect of undulo-host gets: it speaks VST 2.4 (2400),
+    // answers the sample rate and block size it set, and records automation.
+    static intptr_t hostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
+                                 void* ptr, float opt);
+
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                      float opt = 0.0f);
+    // Runs a text opcode into a buffer far larger than any VST 2.x text; answer in *pAnswer.
+    std::string getText(int32_t opcode, int32_t index = 0, intptr_t* pAnswer = nullptr);
+
+    const AEffect& getEffect() const { return *m_pEffect; }
+    std::string getParameterName(int32_t index);
+    std::string getParameterLabel(int32_t index);
+    std::string getParameterDisplay(int32_t index);
+    std::string getProgramName();
+    void setProgram(int32_t program);
+    int32_t getProgram();
+    // The names of all programs, read by selecting each in turn; the current program is
+    // selected again afterwards.
+    std::vector<std::string> getProgramNames();
+    // Hands text to effString2Parameter; answers whether the plug-in took it.
+    bool setParameterText(int32_t index, const std::string& text);
+
+    void open();
+    void setSampleRate(float rate);
+    void setBlockSize(int32_t frames);
+    void resume();
+    void suspend();
+    // processReplacing when the plug-in offers it, else the accumulating process onto the
+    // outputs as they are.
+    void process(float** inputs, float** outputs, int32_t frames);
+    bool canReplacing() const;
+
+    int32_t getAutomationCount() const { return m_nAutomations; }
+
+private:
+    AEffect* m_pEffect;
+    float m_fSampleRate = 44100.0f;
+    int32_t m_nBlockSize = 512;
+    int32_t m_nAutomations = 0;
+    bool m_bResumed = false;
+};

@@ -1,0 +1,85 @@
+#include "host/CPluginLibrary.h"
+
+#include "host/CHostError.h"
+#include "host/CPluginInstance.h"
+
+#include "vst/Constants.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+
+CPluginLibrary::CPluginLibrary(const std::string& path) : m_path(path)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        throw CHostError("cannot read plug-in '" + path + "': " + std::strerror(errno));
+    if (S_ISDIR(status.st_mode))
+        throw CHostError("cannot read plug-in '" + path + "': it is a folder");
+    // A relative path without a slash would make dlopen search the library path.
+    const std::string loadPath = path.find('/') == std::string::npos ? "./" + path : path;
+    m_pHandle = ::dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_pHandle)
+    {
+        const char* pReason = ::dlerror();
+        throw CHostError("cannot load plug-in '" + path +
+                         "': " + (pReason ? pReason : "unknown reason"));
+    }
+    for (const char* pName : {"VSTPluginMain", "main"})
+    {
+        if (void* pSymbol = findOwnSymbol(pName))
+        {
+            m_pEntry = reinterpret_cast<VstPluginMainProc>(pSymbol);
+            m_pEntryName = pName;
+            return;
+        }
+    }
+    ::dlclose(m_pHandle);
+    m_pHandle = nullptr;
+    throw CHostError("'" + path +
+                     "' is not a VST 2.x plug-in: it exports neither VSTPluginMain nor main");
+}
+
+CPluginLibrary::~CPluginLibrary()
+{
+    if (m_pHandle)
+        ::dlclose(m_pHandle);
+}
+
+void* CPluginLibrary::findOwnSymbol(const char* name) const
+{
+    ::dlerror();
+    void* pSymbol = ::dlsym(m_pHandle, name);
+    if (!pSymbol)
+        return nullptr;
+    // dlsym also searches the library's dependencies; only the library's own symbol counts.
+    struct link_map* pOwnMap = nullptr;
+    if (::dlinfo(m_pHandle, RTLD_DI_LINKMAP, &pOwnMap) != 0)
+        return nullptr;
+    Dl_info info;
+    struct link_map* pSymbolMap = nullptr;
+    if (!::dladdr1(pSymbol, &info, reinterpret_cast<void**>(&pSymbolMap), RTLD_DL_LINKMAP))
+        return nullptr;
+    return pSymbolMap == pOwnMap ? pSymbol : nullptr;
+}
+
+std::unique_ptr<CPluginInstance> CPluginLibrary::createInstance()
+{
+    const std::string notPlugin = "'" + m_path + "' is not a VST 2.x plug-in: ";
+    AEffect* pEffect = m_pEntry(&CPluginInstance::hostCallback);
+    if (!pEffect)
+        throw CHostError(notPlugin + "its entry point " + m_pEntryName + " returned no effect");
+    // What lies behind a foreign pointer is unknown: it is left alone, never closed.
+    if (pEffect->magic != kEffectMagic)
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(pEffect->magic));
+        throw CHostError(notPlugin + "its effect has the magic " + text + " instead of VstP");
+    }
+    if (!pEffect->dispatcher)
+        throw CHostError(notPlugin + "its effect has no dispatcher");
+    return std::make_unique<CPluginInstance>(pEffect);
+}

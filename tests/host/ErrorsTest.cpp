@@ -1,0 +1,104 @@
+// undulo-host's failures: one line on standard error and a non-zero exit.
+#include "tests/host/HostRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+TEST(HostErrors, EachFailureIsOneLineAndANonZeroExit)
+{
+    TempFolder folder;
+    writeAudio(folder / "in.wav", makeSignal(100, 1, 44100));
+    std::ofstream(folder / "text.txt") << "not audio, not a library\n";
+    const std::string in = folder / "in.wav";
+    const std::string out = folder / "out.wav";
+    const std::string text = folder / "text.txt";
+    const std::string plugin = TEST_DELAY_PLUGIN;
+
+    const struct
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{}, 2, "no command given"},
+        {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+        {{"info"}, 2, "'info' expects PLUGIN"},
+        {{"info", "a", "b"}, 2, "'info' expects PLUGIN"},
+        {{"info", folder / "missing.so"},
+         1,
+         "cannot read plug-in '" + (folder / "missing.so").string() +
+             "': No such file or directory"},
+        {{"info", text}, 1, "cannot load plug-in '" + text + "'"},
+        {{"info", TEST_NO_ENTRY_PLUGIN},
+         1,
+         "is not a VST 2.x plug-in: it exports neither VSTPluginMain nor main"},
+        {{"info", TEST_NULL_EFFECT_PLUGIN},
+         1,
+         "is not a VST 2.x plug-in: its entry point VSTPluginMain returned no effect"},
+        {{"info", TEST_BAD_MAGIC_PLUGIN},
+         1,
+         "is not a VST 2.x plug-in: its effect has the magic 0x12345678 instead of VstP"},
+        {{"process", plugin, in}, 2, "'process' expects PLUGIN IN OUT"},
+        {{"process", plugin, folder / "missing.wav", out}, 1, "cannot read audio file"},
+        {{"process", plugin, text, out}, 1, "cannot read audio file '" + text + "'"},
+        {{"process", TEST_NO_ENTRY_PLUGIN, in, out}, 1, "exports neither VSTPluginMain nor main"},
+        {{"process", plugin, in, folder / "no" / "out.wav"}, 1, "cannot create audio file"},
+        {{"process", plugin, in, in}, 2, "IN and OUT are the same file"},
+        {{"process", plugin, in, out, "--block", "0"},
+         2,
+         "--block must be a whole number from 1 to 1048576, not '0'"},
+        {{"process", plugin, in, out, "--block", "12x"}, 2, "--block must be a whole number"},
+        {{"process", plugin, in, out, "--block"}, 2, "option '--block' needs a value"},
+        {{"process", plugin, in, out, "--keep-latency=yes"},
+         2,
+         "option '--keep-latency' takes no value"},
+        {{"process", plugin, in, out, "--bogus"}, 2, "unknown option '--bogus' for 'process'"},
+        {{"process", plugin, in, out, "--param", "0"}, 2, "--param expects INDEX=VALUE, not '0'"},
+        {{"process", plugin, in, out, "--param", "x=1"},
+         2,
+         "the index of --param must be a whole number"},
+        {{"process", plugin, in, out, "--param", "2=1"},
+         2,
+         "parameter 2 does not exist (the plug-in has 2)"},
+        {{"process", plugin, in, out, "--param", "0=loud"},
+         1,
+         "the plug-in refused 'loud' for parameter 0 (Gain)"},
+        {{"process", plugin, in, out, "--program", "nosuch"},
+         1,
+         "the plug-in has no program named 'nosuch'"},
+        {{"process", plugin, in, out, "--program", "2"},
+         2,
+         "--program must be a whole number from 0 to 1, not '2'"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string joined;
+        for (const std::string& arg : c.args)
+            joined += arg + " ";
+        SCOPED_TRACE(joined);
+        const HostResult result = runHost(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.out, "");
+        ASSERT_FALSE(result.err.empty());
+        EXPECT_EQ(result.err.rfind("undulo-host: ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << "a failed run left its output";
+    }
+}
+
+TEST(HostErrors, AFailureKeepsAnOutputThatExistedBefore)
+{
+    TempFolder folder;
+    writeAudio(folder / "in.wav", makeSignal(100, 1, 44100));
+    std::ofstream(folder / "keep.wav") << "precious";
+    const HostResult result =
+        runHost({"process", TEST_NO_ENTRY_PLUGIN, folder / "in.wav", folder / "keep.wav"});
+    EXPECT_EQ(result.exitCode, 1);
+    std::ifstream stream(folder / "keep.wav");
+    std::string content;
+    stream >> content;
+    EXPECT_EQ(content, "precious");
+}

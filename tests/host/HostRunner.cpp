@@ -1,0 +1,160 @@
+#include "tests/host/HostRunner.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <pty.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+std::vector<char*> makeArgv(std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+int waitForExit(pid_t child)
+{
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+} // namespace
+
+HostResult runHost(const std::vector<std::string>& args)
+{
+    TempFolder folder;
+    const std::string outPath = folder / "stdout";
+    const std::string errPath = folder / "stderr";
+    std::vector<std::string> full = {UNDULO_HOST_PATH};
+    full.insert(full.end(), args.begin(), args.end());
+    std::vector<char*> argv = makeArgv(full);
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0)
+    {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    HostResult result;
+    result.exitCode = waitForExit(child);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+}
+
+HostResult runHostOnTerminal(const std::vector<std::string>& args)
+{
+    std::vector<std::string> full = {UNDULO_HOST_PATH};
+    full.insert(full.end(), args.begin(), args.end());
+    std::vector<char*> argv = makeArgv(full);
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (child < 0)
+        throw std::runtime_error("forkpty failed");
+    if (child == 0)
+    {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    HostResult result;
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t n = ::read(master, buffer, sizeof(buffer));
+        if (n > 0)
+            result.out.append(buffer, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break; // EIO once the child has closed the terminal
+    }
+    ::close(master);
+    result.exitCode = waitForExit(child);
+    return result;
+}
+
+void writeAudio(const std::filesystem::path& path, const Audio& audio)
+{
+    SF_INFO info = {};
+    info.channels = audio.channels;
+    info.samplerate = audio.sampleRate;
+    info.format = audio.format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        throw std::runtime_error("cannot write " + path.string());
+    sf_writef_float(file, audio.samples.data(), static_cast<sf_count_t>(audio.frames()));
+    sf_close(file);
+}
+
+Audio readAudio(const std::filesystem::path& path)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        throw std::runtime_error("cannot read " + path.string());
+    Audio audio;
+    audio.channels = info.channels;
+    audio.sampleRate = info.samplerate;
+    audio.format = info.format;
+    audio.samples.resize(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(file, audio.samples.data(), info.frames);
+    sf_close(file);
+    return audio;
+}
+
+Audio makeSignal(size_t frames, int channels, int sampleRate)
+{
+    Audio audio;
+    audio.channels = channels;
+    audio.sampleRate = sampleRate;
+    audio.samples.resize(frames * static_cast<size_t>(channels));
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+        {
+            const size_t nPeriod = 37 + 16 * static_cast<size_t>(c);
+            audio.samples[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] =
+                static_cast<float>(i % nPeriod) / static_cast<float>(nPeriod) - 0.5f +
+                0.125f * static_cast<float>(c);
+        }
+    return audio;
+}
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "undulo-host-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+}

@@ -1,0 +1,147 @@
+// A small VST 2.x effect for the host tests: output = gain * input delayed by 1 ms + offset.
+// The delay makes the latency known (sampleRate / 1000 frames after resume) and keeps state
+// per instance, so a host that mixed channels into one instance would show it.
+#include "vst/AudioEffectX.h"
+#include "vst/Constants.h"
+#include "vst/Opcodes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct Program
+{
+    const char* name;
+    float gain;
+    float offset;
+};
+
+constexpr Program kPrograms[] = {{"unity", 1.0f, 0.0f}, {"double", 2.0f, 0.0f}};
+constexpr int32_t kProgramCount = 2;
+constexpr int32_t kParamCount = 2;
+constexpr float kMaxGain = 4.0f;
+
+class CTestDelay : public AudioEffectX
+{
+public:
+    explicit CTestDelay(audioMasterCallback host) : AudioEffectX(host, kProgramCount, kParamCount)
+    {
+        setUniqueID(fourCharCode('T', 'D', 'l', 'y'));
+        setNumInputs(1);
+        setNumOutputs(1);
+        canProcessReplacing();
+        setProgram(0);
+    }
+
+    void resume() override
+    {
+        m_nLatency = static_cast<int32_t>(getSampleRate() / 1000.0f);
+        m_delay.assign(static_cast<size_t>(m_nLatency) + 1, 0.0f);
+        m_nWrite = 0;
+        setInitialDelay(m_nLatency);
+    }
+
+    void processReplacing(float** inputs, float** outputs, int32_t frames) override
+    {
+        if (m_delay.empty())
+            return;
+        const size_t nSize = m_delay.size();
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            m_delay[m_nWrite] = inputs[0][i];
+            const size_t nRead = (m_nWrite + 1) % nSize; // m_nLatency frames back
+            outputs[0][i] = m_fGain * m_delay[nRead] + m_fOffset;
+            m_nWrite = nRead;
+        }
+    }
+
+    void setProgram(int32_t program) override
+    {
+        AudioEffect::setProgram(program);
+        m_fGain = kPrograms[program].gain;
+        m_fOffset = kPrograms[program].offset;
+    }
+    void getProgramName(char* name) override { std::strcpy(name, kPrograms[getProgram()].name); }
+
+    void setParameter(int32_t index, float value) override
+    {
+        if (index == 0)
+            m_fGain = value * kMaxGain;
+        else if (index == 1)
+            m_fOffset = value * 2.0f - 1.0f;
+    }
+    float getParameter(int32_t index) override
+    {
+        return index == 0 ? m_fGain / kMaxGain : (m_fOffset + 1.0f) / 2.0f;
+    }
+    void getParameterName(int32_t index, char* text) override
+    {
+        std::strcpy(text, index == 0 ? "Gain" : "Offset");
+    }
+    void getParameterLabel(int32_t index, char* text) override
+    {
+        std::strcpy(text, index == 0 ? "x" : "");
+    }
+    void getParameterDisplay(int32_t index, char* text) override
+    {
+        std::snprintf(text, kVstMaxParamStrLen, "%.2f", index == 0 ? m_fGain : m_fOffset);
+    }
+    // The plain value: gain 0 to 4, offset -1 to 1; a text without a number is refused.
+    bool string2parameter(int32_t index, char* text) override
+    {
+        char* pEnd = nullptr;
+        const float fValue = std::strtof(text, &pEnd);
+        if (pEnd == text)
+            return false;
+        if (index == 0)
+            m_fGain = fValue < 0.0f ? 0.0f : (fValue > kMaxGain ? kMaxGain : fValue);
+        else
+            m_fOffset = fValue < -1.0f ? -1.0f : (fValue > 1.0f ? 1.0f : fValue);
+        return true;
+    }
+
+    bool getEffectName(char* name) override
+    {
+        std::strcpy(name, "Test Delay");
+        return true;
+    }
+    bool getVendorString(char* text) override
+    {
+        std::strcpy(text, "Undulo Tests");
+        return true;
+    }
+    int32_t getPlugCategory() override { return kPlugCategEffect; }
+
+private:
+    float m_fGain = 1.0f;
+    float m_fOffset = 0.0f;
+    int32_t m_nLatency = 0;
+    std::vector<float> m_delay;
+    size_t m_nWrite = 0;
+};
+
+AEffect* createEffect(audioMasterCallback host)
+{
+    if (!host || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+    return (new CTestDelay(host))->getAeffect();
+}
+} // namespace
+
+#ifdef TEST_PLUGIN_MAIN_ONLY
+// Older hosts look for main; this build exports only that name.
+extern "C" __attribute__((visibility("default"))) AEffect*
+testPluginMain(audioMasterCallback host) __asm__("main");
+extern "C" AEffect* testPluginMain(audioMasterCallback host)
+{
+    return createEffect(host);
+}
+#else
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host)
+{
+    return createEffect(host);
+}
+#endif
