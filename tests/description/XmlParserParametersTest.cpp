@@ -50,7 +50,9 @@ TEST(XmlParserParameters, ManyParametersKeepTheirReadingOrderWithinEachClass)
     {
         ASSERT_LE(records[i - 1].style, records[i].style);
         if (records[i - 1].style == records[i].style)
+        {
             EXPECT_LT(std::stoi(records[i - 1].name), std::stoi(records[i].name)) << i;
+        }
     }
 }
 
