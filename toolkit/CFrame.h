@@ -115,6 +115,10 @@ public:
     void onViewRemoved(CView* view);
 
     bool isTypeOf(const char* type) const override;
+    // The modal view is never forgotten by removal: it goes back to its owner.
+    bool removeView(CView* view, bool withForget = true) override;
+    // The button face (when transparent) or the background colour, then the bitmap.
+    void drawBackgroundRect(CDrawContext* context, const CRect& rect) override;
 
 private:
     void paintArea(const CRect& area);

@@ -100,8 +100,8 @@ public:
     // The view's rectangle in frame coordinates.
     CRect getFrameRect() const;
 
-    // Called when the view is added to (attached) or removed from a container; the defaults
-    // record the parent and frame and answer true.
+    // Called after the view was added to a container (parent and frame already set) and before
+    // it is removed from one (parent and frame still set); the defaults answer true.
     virtual bool attached(CView* parent);
     virtual bool removed(CView* parent);
     bool isAttached() const { return m_pParentView != nullptr; }

@@ -3,8 +3,9 @@
 //
 // References: whoever creates a view holds its first reference and hands it to the container
 // with addView, which also takes one reference of its own. removeView(view, true) drops both
-// (the view is destroyed unless someone else remembered it); removeView(view, false) drops only
-// the container's, handing the first reference back to the caller, who must forget it later.
+// (the view is destroyed unless someone else remembered it; a view whose creator already forgot
+// it loses only the container's reference); removeView(view, false) drops only the container's,
+// handing the first reference back to the caller, who must forget it later.
 #pragma once
 
 #include "toolkit/CColor.h"
@@ -58,12 +59,22 @@ public:
 
     // A container is dirty when it or any visible child is.
     bool isDirty() const override;
+    // Clearing also clears every child; setting marks the whole container for redrawing.
     void setDirty(bool dirty = true) override;
+    // The container's own flag, without its children.
+    bool isSelfDirty() const { return m_bDirty; }
     bool isTypeOf(const char* type) const override;
     bool isContainer() const override { return true; }
 
     // Visits the children in drawing order.
     const std::vector<CView*>& getChildren() const { return m_children; }
+    // The topmost visible child at `local` (this container's coordinates); with `forMouse` only
+    // children that take the mouse and whose hit test accepts `buttons`.
+    CView* childAt(const CPoint& local, bool forMouse, const CButtonState& buttons) const;
+    // The deepest visible view at `where` (parent coordinates), or null.
+    CView* deepViewAt(const CPoint& where, bool forMouse, const CButtonState& buttons) const;
+    // The child that handled the current press and receives its moves and release.
+    CView* getCapturedChild() const { return m_pMouseDownView; }
 
 protected:
     void setParentFrame(CFrame* frame) override;

@@ -1,0 +1,172 @@
+#include "toolkit/CBitmap.h"
+#include "toolkit/CDrawContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// A 6×4 picture whose every pixel is distinct, with alpha varying per column.
+CCanvas makeSource()
+{
+    CCanvas source(6, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            source.setPixel(x, y,
+                            CColor{std::uint8_t(40 * x), std::uint8_t(60 * y), 200,
+                                   std::uint8_t(x == 0 ? 0 : 51 * x)});
+    return source;
+}
+
+std::vector<std::uint8_t> pngOf(const CCanvas& canvas)
+{
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(canvas.encodePng(bytes));
+    return bytes;
+}
+} // namespace
+
+TEST(CBitmapTest, DecodesAPngWrittenByTheCanvas)
+{
+    const CCanvas source = makeSource();
+    const std::vector<std::uint8_t> png = pngOf(source);
+    CBitmap* bitmap = new CBitmap(png.data(), png.size());
+    ASSERT_TRUE(bitmap->isLoaded());
+    EXPECT_EQ(bitmap->getWidth(), 6);
+    EXPECT_EQ(bitmap->getHeight(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(bitmap->getPixel(x, y), source.getPixel(x, y)) << x << "," << y;
+    bitmap->forget();
+
+    // The same through a file.
+    const std::string path = "/tmp/toolkit_test_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(source.savePng(path));
+    CBitmap* fromFile = CBitmap::fromFile(path);
+    EXPECT_EQ(fromFile->getPixel(5, 3), source.getPixel(5, 3));
+    fromFile->forget();
+    std::remove(path.c_str());
+}
+
+TEST(CBitmapTest, DamagedOrMissingDataGivesAnEmptyBitmap)
+{
+    std::vector<std::uint8_t> png = pngOf(makeSource());
+    const std::vector<std::vector<std::uint8_t>> inputs = {
+        {}, {1, 2, 3}, std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2)};
+    for (const auto& input : inputs)
+    {
+        CBitmap* bitmap = new CBitmap(input.data(), input.size());
+        EXPECT_FALSE(bitmap->isLoaded());
+        EXPECT_EQ(bitmap->getWidth(), 0);
+        // Drawing an empty bitmap draws nothing.
+        CCanvas canvas(4, 4, kWhiteCColor);
+        CDrawContext context(&canvas);
+        bitmap->draw(&context, CRect(0, 0, 4, 4));
+        EXPECT_EQ(canvas.getPixel(0, 0), kWhiteCColor);
+        bitmap->forget();
+    }
+    CBitmap* unknown = new CBitmap(-12345);
+    EXPECT_FALSE(unknown->isLoaded());
+    EXPECT_EQ(unknown->getResourceId(), -12345);
+    unknown->forget();
+    CBitmap* missingFile = CBitmap::fromFile("/nonexistent/none.png");
+    EXPECT_FALSE(missingFile->isLoaded());
+    missingFile->forget();
+}
+
+TEST(CBitmapTest, ResourceBitmapsDecodeById)
+{
+    CBitmap* strip = new CBitmap(1002);
+    if (!strip->isLoaded())
+    {
+        strip->forget();
+        GTEST_SKIP() << "the library's resource table holds no PNG 1002 in this build";
+    }
+    EXPECT_EQ(strip->getWidth(), 49);
+    EXPECT_EQ(strip->getHeight(), 4459);
+    strip->forget();
+}
+
+TEST(CBitmapTest, PlainBlitEqualsASliceOfTheSource)
+{
+    const CCanvas source = makeSource();
+    const std::vector<std::uint8_t> png = pngOf(source);
+    CBitmap* bitmap = new CBitmap(png.data(), png.size());
+    CCanvas canvas(10, 10, kWhiteCColor);
+    CDrawContext context(&canvas);
+    // 3×2 from source offset (2, 1) to canvas (4, 5); the rectangle reaches past the bitmap.
+    bitmap->draw(&context, CRect(4, 5, 10, 10), CPoint(2, 1));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+        {
+            const int sx = x - 4 + 2, sy = y - 5 + 1;
+            const bool covered = x >= 4 && y >= 5 && sx < 6 && sy < 4;
+            EXPECT_EQ(canvas.getPixel(x, y), covered ? source.getPixel(sx, sy) : kWhiteCColor)
+                << x << "," << y;
+        }
+    bitmap->forget();
+}
+
+TEST(CBitmapTest, AlphaBlendingFollowsTheDocumentedFormula)
+{
+    CBitmap* bitmap = new CBitmap(1, 1);
+    bitmap->setPixel(0, 0, CColor{200, 100, 0, 64});
+    const CColor under{0, 50, 250, 255};
+    auto blendOnce = [&](auto drawCall)
+    {
+        CCanvas canvas(1, 1, under);
+        CDrawContext context(&canvas);
+        drawCall(context);
+        return canvas.getPixel(0, 0);
+    };
+    auto expected = [&](unsigned a)
+    {
+        auto mix = [a](unsigned s, unsigned d)
+        { return std::uint8_t((s * a + d * (255 - a) + 127) / 255); };
+        return CColor{mix(200, under.red), mix(100, under.green), mix(0, under.blue), 255};
+    };
+    EXPECT_EQ(blendOnce([&](CDrawContext& c) { bitmap->drawAlphaBlend(&c, CRect(0, 0, 1, 1)); }),
+              expected(64));
+    // A global alpha of 128 halves the pixel's own: a = (64 × 128 + 127) / 255 = 32.
+    EXPECT_EQ(blendOnce([&](CDrawContext& c)
+                        { bitmap->drawAlphaBlend(&c, CRect(0, 0, 1, 1), CPoint(), 128); }),
+              expected(32));
+    // draw() copies by default and blends once no-alpha is cleared.
+    EXPECT_EQ(blendOnce([&](CDrawContext& c) { bitmap->draw(&c, CRect(0, 0, 1, 1)); }),
+              (CColor{200, 100, 0, 64}));
+    bitmap->setNoAlpha(false);
+    EXPECT_EQ(blendOnce([&](CDrawContext& c) { bitmap->draw(&c, CRect(0, 0, 1, 1)); }),
+              expected(64));
+    bitmap->forget();
+}
+
+TEST(CBitmapTest, TransparentDrawLeavesOutTheKeyColour)
+{
+    CBitmap* bitmap = new CBitmap(2, 1);
+    bitmap->setPixel(0, 0, kTransparentKeyCColor);
+    bitmap->setPixel(1, 0, kRedCColor);
+    CCanvas canvas(2, 1, kWhiteCColor);
+    CDrawContext context(&canvas);
+    bitmap->drawTransparent(&context, CRect(0, 0, 2, 1));
+    EXPECT_EQ(canvas.getPixel(0, 0), kWhiteCColor);
+    EXPECT_EQ(canvas.getPixel(1, 0), kRedCColor);
+    bitmap->forget();
+}
+
+TEST(CBitmapTest, ReferenceCountsAndLiveCount)
+{
+    const std::int32_t before = CBitmap::getLiveCount();
+    CBitmap* bitmap = new CBitmap(2, 2);
+    EXPECT_EQ(CBitmap::getLiveCount(), before + 1);
+    EXPECT_EQ(bitmap->getNbReference(), 1);
+    bitmap->remember();
+    EXPECT_EQ(bitmap->getNbReference(), 2);
+    bitmap->forget();
+    EXPECT_EQ(CBitmap::getLiveCount(), before + 1);
+    bitmap->forget();
+    EXPECT_EQ(CBitmap::getLiveCount(), before);
+}

@@ -1,0 +1,194 @@
+#include "toolkit/CBitmap.h"
+
+#include "platform/Module.h"
+#include "platform/Resources.h"
+#include "toolkit/CDrawContext.h"
+#include "toolkit/PixelBlend.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+std::atomic<std::int32_t> g_nLiveBitmaps{0};
+
+// Bitmaps larger than this are refused: a damaged header must not ask for gigabytes.
+constexpr png_uint_32 kMaxSide = 16384;
+
+enum class BlitMode
+{
+    Copy,
+    KeyColor,
+    Blend,
+};
+} // namespace
+
+CBitmap::CBitmap(std::int32_t resourceId) : m_nResourceId(resourceId)
+{
+    ++g_nLiveBitmaps;
+    platform::ResourceData data;
+    if (platform::findResource(platform::getModuleHandle(), "PNG", resourceId, data))
+        decode(data.bytes, data.size);
+}
+
+CBitmap::CBitmap(const void* pngData, std::size_t size)
+{
+    ++g_nLiveBitmaps;
+    decode(pngData, size);
+}
+
+CBitmap::CBitmap(std::int32_t width, std::int32_t height)
+{
+    ++g_nLiveBitmaps;
+    if (width > 0 && height > 0 && png_uint_32(width) <= kMaxSide &&
+        png_uint_32(height) <= kMaxSide)
+    {
+        m_nWidth = width;
+        m_nHeight = height;
+        m_pixels.assign(std::size_t(width) * height * 4, 0);
+    }
+}
+
+CBitmap::~CBitmap()
+{
+    --g_nLiveBitmaps;
+}
+
+std::int32_t CBitmap::getLiveCount()
+{
+    return g_nLiveBitmaps.load();
+}
+
+CBitmap* CBitmap::fromFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        std::uint8_t chunk[65536];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        std::fclose(file);
+    }
+    return new CBitmap(bytes.data(), bytes.size());
+}
+
+bool CBitmap::decode(const void* pngData, std::size_t size)
+{
+    m_nWidth = m_nHeight = 0;
+    m_pixels.clear();
+    if (!pngData || size == 0)
+        return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, pngData, size))
+        return false;
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide)
+    {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    {
+        png_image_free(&image);
+        return false;
+    }
+    m_nWidth = static_cast<std::int32_t>(image.width);
+    m_nHeight = static_cast<std::int32_t>(image.height);
+    m_pixels = std::move(pixels);
+    return true;
+}
+
+CColor CBitmap::getPixel(std::int32_t x, std::int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+        return CColor{0, 0, 0, 0};
+    const std::uint8_t* p = m_pixels.data() + (std::size_t(y) * m_nWidth + x) * 4;
+    return CColor{p[0], p[1], p[2], p[3]};
+}
+
+void CBitmap::setPixel(std::int32_t x, std::int32_t y, CColor color)
+{
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+        return;
+    std::uint8_t* p = m_pixels.data() + (std::size_t(y) * m_nWidth + x) * 4;
+    p[0] = color.red;
+    p[1] = color.green;
+    p[2] = color.blue;
+    p[3] = color.alpha;
+}
+
+namespace
+{
+// Copies or blends the bitmap's pixels from `offset` into `rect` of the context.
+void blit(const CBitmap& bitmap, CDrawContext* context, const CRect& rect, const CPoint& offset,
+          BlitMode mode, unsigned globalAlpha, CColor key)
+{
+    if (!context || !context->getCanvas() || !bitmap.isLoaded() || globalAlpha == 0)
+        return;
+    CCanvas& canvas = *context->getCanvas();
+    const CRect target = context->toCanvas(rect);
+    // The part of the bitmap that the offset makes available, placed at the target's corner.
+    CRect source(target.left - offset.x, target.top - offset.y,
+                 target.left - offset.x + bitmap.getWidth(),
+                 target.top - offset.y + bitmap.getHeight());
+    CRect area = target.intersect(context->getCanvasClip());
+    area.bound(source);
+    if (area.isEmpty())
+        return;
+    const std::int32_t bw = bitmap.getWidth();
+    const std::uint8_t* pixels = bitmap.getPixels();
+    for (CCoord y = area.top; y < area.bottom; ++y)
+    {
+        const std::int32_t sy = y - source.top;
+        const std::uint8_t* s = pixels + (std::size_t(sy) * bw + (area.left - source.left)) * 4;
+        std::uint8_t* d = canvas.getRow(y) + std::size_t(area.left) * 4;
+        const std::size_t count = std::size_t(area.right - area.left);
+        switch (mode)
+        {
+        case BlitMode::Copy:
+            std::memcpy(d, s, count * 4);
+            break;
+        case BlitMode::KeyColor:
+            for (std::size_t i = 0; i < count; ++i, s += 4, d += 4)
+            {
+                if (s[0] == key.red && s[1] == key.green && s[2] == key.blue)
+                    continue;
+                std::memcpy(d, s, 4);
+            }
+            break;
+        case BlitMode::Blend:
+            for (std::size_t i = 0; i < count; ++i, s += 4, d += 4)
+            {
+                const unsigned a = globalAlpha >= 255 ? s[3] : toolkit::mul255(s[3], globalAlpha);
+                toolkit::blendPixel(d, s[0], s[1], s[2], a);
+            }
+            break;
+        }
+    }
+}
+} // namespace
+
+void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset)
+{
+    blit(*this, context, rect, offset, m_bNoAlpha ? BlitMode::Copy : BlitMode::Blend, 255,
+         m_transparentColor);
+}
+
+void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset)
+{
+    blit(*this, context, rect, offset, BlitMode::KeyColor, 255, m_transparentColor);
+}
+
+void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset,
+                             std::uint8_t alpha)
+{
+    blit(*this, context, rect, offset, BlitMode::Blend, alpha, m_transparentColor);
+}

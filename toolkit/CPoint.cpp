@@ -1,0 +1,8 @@
+#include "toolkit/CPoint.h"
+
+#include "toolkit/CRect.h"
+
+bool CPoint::isInside(const CRect& rect) const
+{
+    return rect.pointInside(*this);
+}

@@ -1,0 +1,149 @@
+#include "toolkit/CTooltipSupport.h"
+
+#include "platform/TickClock.h"
+#include "toolkit/CDrawContext.h"
+#include "toolkit/CFrame.h"
+#include "toolkit/CView.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr CColor kTipBack{255, 255, 225, 255};
+constexpr CColor kTipText{0, 0, 0, 255};
+constexpr CCoord kPadding = 4;
+constexpr CCoord kBelowPointer = 20;
+} // namespace
+
+CTooltipSupport::CTooltipSupport(CFrame* frame, std::int32_t delay, Clock clock)
+    : m_pFrame(frame), m_pClock(clock), m_nDelay(delay)
+{
+    if (m_pFrame)
+    {
+        // The frame takes the creation reference over.
+        m_pFrame->setTooltipSupport(this);
+        forget();
+    }
+}
+
+CTooltipSupport::~CTooltipSupport() = default;
+
+void CTooltipSupport::setClock(Clock clock)
+{
+    m_pClock = clock;
+    m_nRestSince = now();
+}
+
+std::uint64_t CTooltipSupport::now() const
+{
+    return m_pClock ? m_pClock() : platform::tickCount();
+}
+
+void CTooltipSupport::onMouseEntered(CView* view, const CPoint& where)
+{
+    hide();
+    m_pView = view;
+    m_lastPoint = where;
+    m_nRestSince = now();
+    m_bSuppressed = false;
+}
+
+void CTooltipSupport::onMouseExited(CView* view)
+{
+    if (view != m_pView)
+        return;
+    hide();
+    m_pView = nullptr;
+}
+
+void CTooltipSupport::onMouseMoved(CView* view, const CPoint& where)
+{
+    if (view != m_pView)
+    {
+        onMouseEntered(view, where);
+        return;
+    }
+    if (where == m_lastPoint)
+        return;
+    m_lastPoint = where;
+    if (!m_bShowing)
+        m_nRestSince = now();
+}
+
+void CTooltipSupport::onMouseDown(const CPoint& /*where*/)
+{
+    hide();
+    // No tooltip again until the mouse reaches another view.
+    m_bSuppressed = true;
+}
+
+void CTooltipSupport::onViewRemoved(CView* view)
+{
+    if (view != m_pView)
+        return;
+    hide();
+    m_pView = nullptr;
+}
+
+void CTooltipSupport::idle()
+{
+    if (m_bShowing || !m_pView || m_bSuppressed || !m_pFrame)
+        return;
+    if (now() - m_nRestSince < std::uint64_t(std::max<std::int32_t>(m_nDelay, 0)))
+        return;
+    std::int32_t size = 0;
+    const void* text = m_pView->getAttributePointer(kCViewTooltipAttribute, &size);
+    if (!text || size <= 0 || static_cast<const char*>(text)[0] == 0)
+        return;
+    show();
+}
+
+void CTooltipSupport::show()
+{
+    std::int32_t size = 0;
+    const char* text =
+        static_cast<const char*>(m_pView->getAttributePointer(kCViewTooltipAttribute, &size));
+    m_text.assign(text, strnlen(text, std::size_t(size)));
+
+    CDrawContext measure(nullptr);
+    measure.setFont(kNormalFontSmall);
+    const CCoord width = measure.getStringWidth(m_text.c_str()) + 2 * kPadding;
+    const CCoord height = measure.getFont().getSize() + 2 * kPadding;
+    const CRect bounds = m_pFrame->getViewSize();
+    CCoord left = std::min(m_lastPoint.x, bounds.right - width);
+    CCoord top = m_lastPoint.y + kBelowPointer;
+    if (top + height > bounds.bottom)
+        top = m_lastPoint.y - height - 2;
+    left = std::max(left, bounds.left);
+    top = std::max(top, bounds.top);
+    m_tipRect = CRect(left, top, left + width, top + height);
+    m_bShowing = true;
+    m_pFrame->invalidate(m_tipRect);
+}
+
+void CTooltipSupport::hide()
+{
+    if (!m_bShowing)
+        return;
+    m_bShowing = false;
+    if (m_pFrame)
+        m_pFrame->invalidate(m_tipRect);
+    m_text.clear();
+    m_tipRect = CRect();
+}
+
+void CTooltipSupport::draw(CDrawContext* context)
+{
+    if (!m_bShowing || !context)
+        return;
+    context->setFillColor(kTipBack);
+    context->setFrameColor(kTipText);
+    context->setLineWidth(1);
+    context->drawRect(m_tipRect, kDrawFilledAndStroked);
+    context->setFont(kNormalFontSmall);
+    context->setFontColor(kTipText);
+    CRect inner = m_tipRect;
+    inner.inset(kPadding, 0);
+    context->drawString(m_text.c_str(), inner, false, kLeftText);
+}
