@@ -161,7 +161,8 @@ void CProcessCommand::processFile(const Settings& settings, bool& createdOutput)
         if (pPlugin->getEffect().initialDelay != plugins.front()->getEffect().initialDelay)
             throw CHostError("the plug-in's instances report different latencies");
 
-    const int nFormat = chooseOutputFormat(settings.outputPath, inputInfo.format, nChannels);
+    const int nFormat =
+        chooseOutputFormat(settings.outputPath, inputInfo.format, nChannels, inputInfo.samplerate);
     CSoundFile output =
         CSoundFile::create(settings.outputPath, nFormat, nChannels, inputInfo.samplerate);
     createdOutput = true;

@@ -21,15 +21,28 @@ std::string lowerExtension(const std::string& path)
     return extension;
 }
 
-// libsndfile's own table of the major formats and their extensions, plus the usual aliases.
+struct Alias
+{
+    const char* extension;
+    int major;
+    int subtype; // 0: chosen as for any other format
+};
+
+// Extensions in common use that libsndfile's table names otherwise.
+constexpr Alias kAliases[] = {
+    {"ogg", SF_FORMAT_OGG, 0},
+    {"opus", SF_FORMAT_OGG, SF_FORMAT_OPUS},
+    {"mp3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III},
+    {"aif", SF_FORMAT_AIFF, 0},
+    {"aifc", SF_FORMAT_AIFF, 0},
+    {"snd", SF_FORMAT_AU, 0},
+};
+
+// libsndfile's own table of the major formats and their extensions.
 int majorFormatFor(const std::string& extension)
 {
     if (extension.empty())
         return 0;
-    if (extension == "aif")
-        return SF_FORMAT_AIFF;
-    if (extension == "opus")
-        return SF_FORMAT_OGG;
     int nCount = 0;
     sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &nCount, sizeof(nCount));
     for (int i = 0; i < nCount; ++i)
@@ -43,26 +56,34 @@ int majorFormatFor(const std::string& extension)
     return 0;
 }
 
-bool isWritable(int format, int channels)
+bool isWritable(int format, int channels, int sampleRate)
 {
     SF_INFO info = {};
     info.format = format;
     info.channels = channels;
-    info.samplerate = 44100;
+    info.samplerate = sampleRate;
     return sf_format_check(&info) == SF_TRUE;
 }
 } // namespace
 
-int chooseOutputFormat(const std::string& path, int inputFormat, int channels)
+int chooseOutputFormat(const std::string& path, int inputFormat, int channels, int sampleRate)
 {
-    int nMajor = majorFormatFor(lowerExtension(path));
+    const std::string extension = lowerExtension(path);
+    int nMajor = 0;
+    int nSubtype = 0;
+    for (const Alias& alias : kAliases)
+        if (extension == alias.extension)
+        {
+            nMajor = alias.major;
+            nSubtype = alias.subtype;
+        }
+    if (nMajor == 0)
+        nMajor = majorFormatFor(extension);
     if (nMajor == 0)
         return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    const int nInputSubtype = inputFormat & SF_FORMAT_SUBMASK;
-    if (isWritable(nMajor | nInputSubtype, channels))
-        return nMajor | nInputSubtype;
-    if (isWritable(nMajor | SF_FORMAT_FLOAT, channels))
-        return nMajor | SF_FORMAT_FLOAT;
+    for (int nCandidate : {nSubtype, inputFormat & SF_FORMAT_SUBMASK, int(SF_FORMAT_FLOAT)})
+        if (nCandidate != 0 && isWritable(nMajor | nCandidate, channels, sampleRate))
+            return nMajor | nCandidate;
     int nCount = 0;
     sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &nCount, sizeof(nCount));
     for (int i = 0; i < nCount; ++i)
@@ -70,9 +91,9 @@ int chooseOutputFormat(const std::string& path, int inputFormat, int channels)
         SF_FORMAT_INFO info = {};
         info.format = i;
         sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &info, sizeof(info));
-        if (isWritable(nMajor | info.format, channels))
+        if (isWritable(nMajor | info.format, channels, sampleRate))
             return nMajor | info.format;
     }
     throw CHostError("no sample format of '" + path + "' holds " + std::to_string(channels) +
-                     " channels");
+                     " channels at " + std::to_string(sampleRate) + " Hz");
 }

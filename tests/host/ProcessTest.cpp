@@ -93,29 +93,34 @@ TEST_F(HostProcess, ProgramsByNumberOrName)
 
 TEST_F(HostProcess, OutputFormatFollowsTheExtensionAndKeepsTheSampleFormat)
 {
-    Audio signal = makeSignal(600, 2, 22050);
+    Audio signal = makeSignal(600, 2, 48000);
     signal.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     const struct
     {
         const char* name;
         int format;
+        bool lossless;
     } cases[] = {
-        {"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-        {"out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-        {"out.AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
-        {"out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
-        {"out.unknown", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
-        {"out", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
+        {"out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
+        {"out.AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, true},
+        {"out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, true},
+        {"out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
+        {"out.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, false},
+        {"out.unknown", SF_FORMAT_WAV | SF_FORMAT_FLOAT, true},
+        {"out", SF_FORMAT_WAV | SF_FORMAT_FLOAT, true},
     };
-    const Audio reference =
-        readAudio((writeAudio(m_folder / "ref.wav", signal), m_folder / "ref.wav"));
+    writeAudio(m_folder / "ref.wav", signal);
+    const Audio reference = readAudio(m_folder / "ref.wav");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const Audio out = process(signal, {}, c.name);
         EXPECT_EQ(out.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c.format);
-        // 16-bit samples pass a unity effect unchanged in every format.
-        expectScaled(reference, out, 1.0f);
+        EXPECT_EQ(out.channels, 2);
+        // 16-bit samples pass a unity effect unchanged in every lossless format.
+        if (c.lossless)
+            expectScaled(reference, out, 1.0f);
     }
 }
 
