@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace
 {
@@ -90,6 +91,19 @@ XmlParser::~XmlParser()
 }
 
 void XmlParser::parse(IByteStream& input)
+{
+    try
+    {
+        readPieces(input);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Callers handle one error type for every failed reading.
+        throw CDescriptionError("Out Of Memory");
+    }
+}
+
+void XmlParser::readPieces(IByteStream& input)
 {
     m_controls.clear();
     char piece[kPieceSize];

@@ -20,7 +20,8 @@ public:
     ~XmlParser() override;
 
     // Reads one text, up to its end or its first NUL byte. Raises CDescriptionError
-    // ("<expat's message> at line <n>") on malformed XML; what was read before stays.
+    // ("<expat's message> at line <n>") on malformed XML, and also when memory runs out or the
+    // document asks for more than kMaxParameters parameters; what was read before stays.
     void parse(IByteStream& input);
 
     // Id of the resource named by the last template's "background". Raises CDescriptionError
@@ -46,6 +47,7 @@ public:
     void onEndElement(const XML_Char* name) override;
 
 private:
+    void readPieces(IByteStream& input);
     void readEncoding(const XML_Char** attributes);
     void readParameter(const XML_Char** attributes);
     void enterParameter(const ParameterDescription& record);

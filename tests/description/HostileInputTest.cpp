@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <random>
 
 namespace
@@ -50,6 +52,38 @@ TEST(HostileInput, TooManyDistinctParametersIsADescriptionError)
     XmlParser parser;
     EXPECT_THROW(parseText(parser, text), CDescriptionError);
     EXPECT_EQ(parser.getParameterCount(), XmlParser::kMaxParameters);
+}
+
+// Memory running out inside an element handler, i.e. inside expat.
+class CStarvedParser : public XmlParser
+{
+public:
+    void onStartElement(const XML_Char* name, const XML_Char** attributes) override
+    {
+        if (std::strcmp(name, "knob") == 0)
+            throw std::bad_alloc();
+        XmlParser::onStartElement(name, attributes);
+    }
+};
+
+// Memory running out while the text is fetched.
+class CStarvedStream : public IByteStream
+{
+public:
+    std::size_t read(void*, std::size_t) override { throw std::bad_alloc(); }
+    std::size_t write(const void*, std::size_t size) override { return size; }
+};
+
+TEST(HostileInput, RunningOutOfMemoryIsADescriptionError)
+{
+    CStarvedParser parser;
+    EXPECT_THROW(parseText(parser, R"(<parameters><p name="a"/></parameters><template><knob/>)"),
+                 CDescriptionError);
+    EXPECT_EQ(parser.getParameterCount(), 1);
+
+    XmlParser plain;
+    CStarvedStream stream;
+    EXPECT_THROW(plain.parse(stream), CDescriptionError);
 }
 
 TEST(HostileInput, RandomBytesAndMangledDocumentsNeverCrash)
