@@ -26,6 +26,7 @@ public:
     virtual void writeRing(T** ppIn, int32_t nOffset, int32_t nFrames);
     virtual void readRing(T** ppOut, int32_t nOffset, int32_t nFrames);
 
+    int32_t getDelay() const { return m_nDelay; }
     int32_t getReadIndex() const { return m_nReadIndex; }
     int32_t getWriteIndex() const { return m_nWriteIndex; }
     int32_t getRingLength() const { return m_nRingLength; }

@@ -1,0 +1,141 @@
+#include "algo/CDelayLineFX.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kBlock = 1024;
+
+// Runs nBlocks blocks of in (one channel) and returns the output stream.
+std::vector<float> run(CDelayLineFX& fx, const std::vector<float>& in)
+{
+    std::vector<float> out(in.size());
+    for (size_t nPos = 0; nPos < in.size(); nPos += kBlock)
+    {
+        float* pIn = const_cast<float*>(in.data()) + nPos;
+        float* pOut = out.data() + nPos;
+        fx.process(&pIn, &pOut, kBlock);
+    }
+    return out;
+}
+
+std::vector<float> noise(int32_t nBlocks, unsigned nSeed)
+{
+    std::mt19937 random(nSeed);
+    std::uniform_real_distribution<float> level(-0.9f, 0.9f);
+    std::vector<float> v(nBlocks * kBlock);
+    for (auto& f : v)
+        f = level(random);
+    return v;
+}
+
+// The unit as the product sets it up, with the given mix.
+void setUpLikeTheProduct(CDelayLineFX& fx, float fWet)
+{
+    fx.setGlideTimes(86.0f);
+    fx.setFeedback(0.03f);
+    fx.setPostGainFeedback(0.03f);
+    fx.setDelayGain(0.71f);
+    fx.setBlendDelay(2.5f);
+    fx.setOutputGain(1.0f);
+    fx.setBlendFeedback(0.4f);
+    fx.setRate(3.0f);
+    fx.setDepth(0.8f);
+    fx.setDelay(7.0f);
+    fx.setWet(fWet);
+}
+} // namespace
+
+TEST(DelayLineFXTest, SoftClipperValues)
+{
+    struct Case
+    {
+        float fIn;
+        float fOut;
+    };
+    for (const Case& c :
+         {Case{2.0f, 1.0f}, Case{1.0f, 1.0f}, Case{-3.0f, -1.0f}, Case{0.5f, 0.6875f},
+          Case{-0.5f, -0.6875f}, Case{1e-9f, 1e-9f}, Case{-1e-8f, -1e-8f}, Case{0.0f, 0.0f}})
+        EXPECT_EQ(CDelayLineFX::softClip(c.fIn), c.fOut) << c.fIn;
+    EXPECT_NEAR(CDelayLineFX::softClip(0.71f), 0.886044f, 5e-7f);
+}
+
+TEST(DelayLineFXTest, WetZeroGivesTheInputExactly)
+{
+    CDelayLineFX fx(44100.0f, kBlock, 1, 25.0f, 0.0f, 10);
+    setUpLikeTheProduct(fx, 0.0f);
+    const auto in = noise(20, 1);
+    EXPECT_EQ(run(fx, in), in);
+}
+
+TEST(DelayLineFXTest, WithoutFeedbackTheOutputIsTheClippedMixOfInputAndDelayedInput)
+{
+    // No feedback and depth 0: the swept delay is a plain delay of 441 samples.
+    for (float fWet : {1.0f, 0.4f, 0.05f})
+    {
+        CDelayLineFX fx(44100.0f, kBlock, 1, 25.0f, 0.0f, 10);
+        fx.setGlideTimes(86.0f);
+        fx.setBlendFeedback(0.0f);
+        fx.setFeedback(0.0f);
+        fx.setPostGainFeedback(0.0f);
+        fx.setDelayGain(0.71f);
+        fx.setOutputGain(1.0f);
+        fx.setDepth(0.0f);
+        fx.setDelay(10.0f);
+        fx.setWet(fWet);
+        std::vector<float> in(6 * kBlock, 0.0f);
+        in[3000] = 1.0f;
+        in[3500] = 0.5f;
+        const auto out = run(fx, in);
+        const float fDry = 1.0f - fWet;
+        auto mixed = [&](float x, float y)
+        {
+            const float fClipped = CDelayLineFX::softClip((fDry * x + 0.71f * y * fWet) * 1.0f);
+            return fWet < 0.1f ? (1.0f - fWet * 10.0f) * x + (fWet * 10.0f) * fClipped : fClipped;
+        };
+        EXPECT_EQ(out[3000], mixed(1.0f, 0.0f)) << fWet;
+        EXPECT_EQ(out[3500], mixed(0.5f, 0.0f)) << fWet;
+        EXPECT_NEAR(out[3441], mixed(0.0f, 1.0f), 1e-4f) << fWet;
+        EXPECT_NEAR(out[3941], mixed(0.0f, 0.5f), 1e-4f) << fWet;
+    }
+}
+
+TEST(DelayLineFXTest, FeedbackStatesSurviveReset)
+{
+    // reset clears the rings only: the feedback of the last frames still reaches the output.
+    CDelayLineFX fx(44100.0f, kBlock, 1, 25.0f, 0.0f, 10);
+    setUpLikeTheProduct(fx, 1.0f);
+    run(fx, noise(10, 2));
+    fx.reset();
+    // Silent input into cleared rings: only the feedback states can make a sound.
+    const auto out = run(fx, std::vector<float>(kBlock, 0.0f));
+    bool bHeard = false;
+    for (float f : out)
+        bHeard = bHeard || f != 0.0f;
+    EXPECT_TRUE(bHeard);
+}
+
+TEST(DelayLineFXTest, ChannelsRunIndependently)
+{
+    CDelayLineFX stereo(44100.0f, kBlock, 2, 25.0f, 0.0f, 10);
+    CDelayLineFX mono(44100.0f, kBlock, 1, 25.0f, 0.0f, 10);
+    setUpLikeTheProduct(stereo, 0.6f);
+    setUpLikeTheProduct(mono, 0.6f);
+    const auto left = noise(8, 3);
+    const auto monoOut = run(mono, left);
+    std::vector<float> right(left.size(), 0.0f), outL(left.size()), outR(left.size());
+    for (size_t nPos = 0; nPos < left.size(); nPos += kBlock)
+    {
+        float* ppIn[2] = {const_cast<float*>(left.data()) + nPos, right.data() + nPos};
+        float* ppOut[2] = {outL.data() + nPos, outR.data() + nPos};
+        stereo.process(ppIn, ppOut, kBlock);
+    }
+    // Two channels recompute the oscillator's phase offsets on each change, but with phase 0
+    // on both the left channel hears what a mono unit makes of the same input.
+    EXPECT_EQ(outL, monoOut);
+    for (float f : outR)
+        ASSERT_EQ(f, 0.0f);
+}

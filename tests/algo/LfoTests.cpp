@@ -1,0 +1,190 @@
+#include "algo/CLfo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kBlock = 1024;
+
+// Runs the oscillator for nFrames (in blocks of kBlock) and returns channel 0's values.
+std::vector<float> run(CLfo& lfo, int32_t nFrames, int32_t nChannels = 1)
+{
+    std::vector<std::vector<float>> blocks(nChannels, std::vector<float>(kBlock));
+    std::vector<float*> rows;
+    for (auto& b : blocks)
+        rows.push_back(b.data());
+    std::vector<float> out;
+    for (int32_t nDone = 0; nDone < nFrames; nDone += kBlock)
+    {
+        lfo.generate(rows.data(), kBlock);
+        out.insert(out.end(), blocks[0].begin(), blocks[0].end());
+    }
+    out.resize(nFrames);
+    return out;
+}
+} // namespace
+
+TEST(LfoTest, PeriodFollowsTheFrequency)
+{
+    struct Case
+    {
+        float fHz;
+        int32_t nPeriod;
+    };
+    // 1e-5 Hz would give 4.41e9 samples, beyond a 32-bit count: the longest period instead.
+    for (const Case& c :
+         {Case{0.2f, 220500}, Case{10.0f, 4410}, Case{0.0f, 1073741823}, Case{-3.0f, 1073741823},
+          Case{1e-9f, 1073741823}, Case{1e-5f, 1073741823}, Case{NAN, 1073741823}})
+    {
+        CLfo lfo(1, 44100.0f, kBlock, 10);
+        lfo.setFrequency(c.fHz);
+        EXPECT_EQ(lfo.getPeriod(), c.nPeriod) << c.fHz;
+        EXPECT_EQ(lfo.getHalfPeriod(), c.nPeriod / 2) << c.fHz;
+    }
+    CLfo lfo(1, 44100.0f, kBlock, 10);
+    EXPECT_EQ(lfo.getPeriod(), 220500); // 0.2 Hz from construction
+}
+
+TEST(LfoTest, ZeroFrequencySineStaysAtTheCentre)
+{
+    CLfo lfo(1, 44100.0f, kBlock, 10);
+    lfo.setAmplitude(100.0f);
+    lfo.setFrequency(0.0f);
+    for (float f : run(lfo, 4 * kBlock))
+        ASSERT_EQ(f, 0.0f);
+}
+
+TEST(LfoTest, ShapesSpanTheirRanges)
+{
+    struct Case
+    {
+        int32_t nShape;
+        float fLow;
+        float fHigh;
+        float fTolerance;
+    };
+    const float A = 50.0f;
+    // At 0.5 Hz the square's 0.00035 low-pass settles on its levels within each half period.
+    for (const Case& c :
+         {Case{0, -A, A, 0.01f}, Case{1, 0.0f, A, 0.01f}, Case{2, -1.0f, A - 1.0f, 0.01f}})
+    {
+        CLfo lfo(1, 44100.0f, kBlock, 10);
+        lfo.setFrequency(0.5f);
+        lfo.setAmplitude(A);
+        lfo.setShape(c.nShape);
+        const auto values = run(lfo, 3 * 88200);
+        const auto [pMin, pMax] = std::minmax_element(values.begin() + 88200, values.end());
+        EXPECT_NEAR(*pMin, c.fLow, c.fTolerance) << "shape " << c.nShape;
+        EXPECT_NEAR(*pMax, c.fHigh, c.fTolerance) << "shape " << c.nShape;
+    }
+}
+
+TEST(LfoTest, SquareRisesOverItsRampThenHolds)
+{
+    CLfo lfo(1, 44100.0f, kBlock, 10);
+    lfo.setFrequency(10.0f);
+    lfo.setAmplitude(10.0f);
+    lfo.setShape(1);
+    const auto values = run(lfo, 12);
+    // Target q x 1.0 on the edge, the amplitude after it, each through the one-pole low-pass.
+    float fPrevious = 0.0f;
+    for (int32_t q = 0; q < 12; ++q)
+    {
+        const float fTarget = q < 10 ? static_cast<float>(q) * 1.0f : 10.0f;
+        fPrevious = 0.99965f * fPrevious + 0.00035f * fTarget;
+        EXPECT_EQ(values[q], fPrevious) << q;
+    }
+}
+
+TEST(LfoTest, PhaseOffsetsUseTheTruncatedDegreeLength)
+{
+    CLfo lfo(2, 44100.0f, kBlock, 10);
+    lfo.setPhase(90, 1);
+    EXPECT_EQ(lfo.getPhaseOffset(1), 612 * 90);
+    EXPECT_EQ(lfo.getPhaseOffset(1), 55080);
+    EXPECT_EQ(lfo.getPhase(1), 90.0f);
+    lfo.setPhase(90, 0);
+    EXPECT_EQ(lfo.getPhaseOffset(0), 0);
+    EXPECT_EQ(lfo.getPhase(0), 0.0f);
+    // A new period recomputes the offsets of the channels above 0.
+    lfo.setFrequency(10.0f);
+    EXPECT_EQ(lfo.getPhaseOffset(1), (4410 / 360) * 90);
+}
+
+TEST(LfoTest, GlideFlagsFollowPhaseChangesAndMultichannelChanges)
+{
+    {
+        CLfo lfo(1, 44100.0f, kBlock, 10);
+        lfo.setAmplitude(300.0f);
+        EXPECT_FALSE(lfo.isGliding(0)); // one channel: no glide after an amplitude change
+        run(lfo, kBlock);
+        lfo.setPhase(0, 0);
+        EXPECT_TRUE(lfo.isGliding(0));
+    }
+    {
+        CLfo lfo(2, 44100.0f, kBlock, 10);
+        lfo.setAmplitude(300.0f);
+        EXPECT_TRUE(lfo.isGliding(0));
+        EXPECT_TRUE(lfo.isGliding(1));
+    }
+}
+
+TEST(LfoTest, GlideApproachesTheCurveAndStopsWithinATenth)
+{
+    // Two identical oscillators; one glides after a phase change, the other follows the curve.
+    CLfo gliding(1, 44100.0f, kBlock, 10);
+    CLfo plain(1, 44100.0f, kBlock, 10);
+    for (CLfo* p : {&gliding, &plain})
+    {
+        p->setAmplitude(20.0f);
+        run(*p, 10 * kBlock);
+        p->setAmplitude(60.0f); // a new curve, which one channel alone does not glide to
+    }
+    gliding.setPhase(0, 0);
+    const auto glided = run(gliding, 100 * kBlock);
+    const auto target = run(plain, 100 * kBlock);
+    ASSERT_FALSE(gliding.isGliding(0));
+    size_t nEnd = 0;
+    for (size_t i = 0; i < glided.size(); ++i)
+        if (glided[i] != target[i])
+            nEnd = i + 1;
+    // The glide lasts a while, ends within 0.1 of the curve, and then follows it exactly.
+    ASSERT_GT(nEnd, 1000u);
+    EXPECT_LT(std::fabs(glided[nEnd - 1] - target[nEnd - 1]), 0.1f);
+    for (size_t i = nEnd; i < glided.size(); ++i)
+        ASSERT_EQ(glided[i], target[i]) << i;
+}
+
+TEST(LfoTest, SwitchToSineResumesAtThePositionInTheCycle)
+{
+    const float A = 40.0f;
+    CLfo lfo(1, 44100.0f, kBlock, 10);
+    lfo.setAmplitude(A);
+    run(lfo, 20 * kBlock); // the sine counter stays behind while the triangle runs
+    lfo.setShape(2);
+    const float fTriangle = run(lfo, 34 * kBlock).back(); // a quarter of the cycle
+    const int32_t nPosition = lfo.getPosition(0);
+    lfo.setShape(0);
+    EXPECT_EQ(lfo.getSineCounter(0), nPosition - 220500 / 4);
+    // Both shapes, normalised to 0..1, stand at the middle of their rise.
+    const float fSine = run(lfo, 1).front();
+    EXPECT_NEAR((fSine / A + 1.0f) / 2.0f, (fTriangle + 1.0f) / A, 0.01f);
+}
+
+TEST(LfoTest, PositionsPastAShortenedPeriodComeBackIntoIt)
+{
+    for (int32_t nShape : {1, 2})
+    {
+        CLfo lfo(1, 44100.0f, kBlock, 10);
+        lfo.setShape(nShape);
+        run(lfo, 100 * kBlock);  // position ~102400 of 220500
+        lfo.setFrequency(10.0f); // period 4410, far below the position
+        run(lfo, kBlock);
+        EXPECT_LT(lfo.getPosition(0), 4410) << nShape;
+        EXPECT_GE(lfo.getPosition(0), 0) << nShape;
+    }
+}

@@ -1,0 +1,226 @@
+#include "algo/CDelayLineFX.h"
+#include "algo/UnduloAlgo.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kMaxBlock = 4096;
+
+// The "basic" program's plain values.
+void setBasic(UnduloAlgo& algo)
+{
+    algo.setLfoShape(0.0f);
+    algo.setLfoRate(0.2f);
+    algo.setLfoDepth(50.0f);
+    algo.setDelay(11.9f);
+    algo.setBlend(50.0f);
+    algo.setWet(40.0f);
+}
+
+std::vector<float> noise(int32_t nFrames, unsigned nSeed)
+{
+    std::mt19937 random(nSeed);
+    std::uniform_real_distribution<float> level(-0.8f, 0.8f);
+    std::vector<float> v(nFrames);
+    for (auto& f : v)
+        f = level(random);
+    return v;
+}
+
+struct Change
+{
+    int32_t nPosition;
+    std::function<void(UnduloAlgo&)> apply;
+};
+
+// Renders in through a fresh mono algorithm in host blocks of the given sizes (repeated),
+// cutting a block wherever a change is due so that it reaches the algorithm at its position.
+std::vector<float> render(const std::vector<float>& in, const std::vector<int32_t>& sizes,
+                          const std::vector<Change>& changes)
+{
+    UnduloAlgo algo(1, 44100, 1, kMaxBlock);
+    algo.resume();
+    setBasic(algo);
+    const int32_t nTotal = static_cast<int32_t>(in.size());
+    std::vector<float> out(nTotal, -7.0f);
+    size_t nChange = 0;
+    int32_t nPos = 0;
+    for (size_t s = 0; nPos < nTotal; ++s)
+    {
+        while (nChange < changes.size() && changes[nChange].nPosition <= nPos)
+            changes[nChange++].apply(algo);
+        int32_t n = std::min(sizes[s % sizes.size()], nTotal - nPos);
+        if (nChange < changes.size())
+            n = std::min(n, changes[nChange].nPosition - nPos);
+        float* pIn = const_cast<float*>(in.data()) + nPos;
+        float* pOut = out.data() + nPos;
+        algo.process(&pIn, &pOut, n, false);
+        nPos += n;
+    }
+    return out;
+}
+} // namespace
+
+TEST(UnduloAlgoTest, LatencyIsOneBlockAtEverySampleRate)
+{
+    for (int32_t nRate : {44100, 96000})
+    {
+        UnduloAlgo algo(1, nRate, 1, 512);
+        EXPECT_EQ(algo.getLatency(), 1024) << nRate;
+        algo.resume();
+        EXPECT_EQ(algo.getBypassProcessor().getDelay(), 1024) << nRate;
+    }
+}
+
+TEST(UnduloAlgoTest, WetZeroGivesTheInputDelayedByExactlyOneBlock)
+{
+    const auto in = noise(10000, 11);
+    const auto out = render(in, {333}, {{0, [](UnduloAlgo& a) { a.setWet(0.0f); }}});
+    for (int32_t i = 0; i < 10000; ++i)
+        ASSERT_EQ(out[i], i < 1024 ? 0.0f : in[i - 1024]) << i;
+}
+
+TEST(UnduloAlgoTest, FirstBlockIsSilentAndTheEffectIsHeardAfterIt)
+{
+    const auto in = noise(4096, 12);
+    const auto out = render(in, {512}, {});
+    for (int32_t i = 0; i < 1024; ++i)
+        ASSERT_EQ(out[i], 0.0f) << i;
+    int32_t nDiffering = 0;
+    for (int32_t i = 1024; i < 4096; ++i)
+        nDiffering += out[i] != in[i - 1024];
+    EXPECT_GT(nDiffering, 2000);
+}
+
+TEST(UnduloAlgoTest, SuspendClearsTheDelaysButNotTheCollector)
+{
+    UnduloAlgo algo(1, 44100, 1, 2048);
+    algo.resume();
+    setBasic(algo);
+    algo.setWet(0.0f);
+    auto in = noise(3000, 13);
+    std::vector<float> out(3000);
+    float* pIn = in.data();
+    float* pOut = out.data();
+    algo.process(&pIn, &pOut, 1500, false);
+    algo.suspend();
+    const auto& swept = algo.getEffect().getSweptDelay();
+    for (int32_t i = 0; i <= swept.getBufferLength(); ++i)
+        ASSERT_EQ(swept.getRing(0)[i], 0.0f) << i;
+    algo.resume();
+    float* pIn2 = in.data() + 1500;
+    float* pOut2 = out.data() + 1500;
+    algo.process(&pIn2, &pOut2, 1500, false);
+    // Frames collected before the suspend still come out after it.
+    for (int32_t i = 1024; i < 3000; ++i)
+        ASSERT_EQ(out[i], in[i - 1024]) << i;
+}
+
+TEST(UnduloAlgoTest, ShapeValuesAreTruncated)
+{
+    struct Case
+    {
+        float fValue;
+        int32_t nShape;
+    };
+    UnduloAlgo algo(1, 44100, 1, 512);
+    for (const Case& c :
+         {Case{0.0f, 0}, Case{0.99f, 0}, Case{1.0f, 1}, Case{1.9f, 1}, Case{2.0f, 2}, Case{2.7f, 2},
+          Case{3.0f, 0}, Case{-0.5f, 0}, Case{-1.5f, 0}, Case{1e12f, 0}, Case{NAN, 0}})
+    {
+        algo.setLfoShape(static_cast<float>((c.nShape + 1) % 3)); // another shape first
+        algo.setLfoShape(c.fValue);
+        EXPECT_EQ(algo.getEffect().getSweptDelay().getLfo().getShape(), c.nShape) << c.fValue;
+    }
+}
+
+TEST(UnduloAlgoTest, ParametersReachTheUnitInTheirUnits)
+{
+    UnduloAlgo algo(1, 44100, 1, 512);
+    const CDelayLineFX& fx = algo.getEffect();
+    EXPECT_EQ(fx.getDelayGain(), 0.71f);
+    EXPECT_EQ(fx.getFeedback(), 0.03f);
+    EXPECT_EQ(fx.getPostGainFeedback(), 0.03f);
+    EXPECT_EQ(fx.getOutputGain(), 1.0f);
+    EXPECT_EQ(fx.getBlendDelay().getGlideLength(), 3792);
+    EXPECT_EQ(fx.getSweptDelay().getGlideLength(), 1014);
+
+    algo.setBlend(100.0f);
+    EXPECT_EQ(fx.getBlendFeedback(), 0.79999995f);
+    algo.setWet(40.0f);
+    EXPECT_EQ(fx.getWet(), 40.0f * 0.01f);
+    EXPECT_EQ(fx.getDry(), 1.0f - 40.0f * 0.01f);
+    algo.setDelay(15.0f);
+    EXPECT_EQ(fx.getSweptDelay().getDelay(), 44100.0f * 0.001f * 15.0f);
+    algo.setLfoDepth(50.0f);
+    EXPECT_EQ(fx.getSweptDelay().getDepth(), 0.5f);
+    EXPECT_EQ(fx.getSweptDelay().getLfo().getAmplitude(), 0.5f * (44100.0f * 0.001f * 15.0f));
+    algo.setLfoRate(2.0f);
+    EXPECT_EQ(fx.getSweptDelay().getLfo().getPeriod(), 22050);
+
+    // Delays beyond the 25 ms ring (and a NaN) are kept inside it.
+    algo.setDelay(400.0f);
+    EXPECT_EQ(fx.getSweptDelay().getDelay(), 44100.0f * 0.001f * 25.0f);
+    algo.setDelay(NAN);
+    EXPECT_EQ(fx.getSweptDelay().getDelay(), 0.0f);
+}
+
+TEST(UnduloAlgoTest, ConstantInputSettlesAtTheNetworksGain)
+{
+    std::vector<float> in(44100, 0.5f);
+    const auto out = render(in, {512},
+                            {{0, [](UnduloAlgo& a)
+                              {
+                                  a.setLfoDepth(0.0f);
+                                  a.setBlend(0.0f);
+                                  a.setWet(100.0f);
+                              }}});
+    // u = 0.5 / (1 - 0.0513); the clipper receives 0.71 u.
+    const float u = 0.5f / (1.0f - (0.03f + 0.71f * 0.03f));
+    const float fExpected = 1.5f * (0.71f * u) - 0.5f * std::pow(0.71f * u, 3.0f);
+    EXPECT_NEAR(fExpected, 0.5351f, 1e-4f);
+    for (int32_t i = 40000; i < 44100; ++i)
+        ASSERT_NEAR(out[i], fExpected, 1e-5f) << i;
+}
+
+TEST(UnduloAlgoTest, OutputBitsDoNotDependOnTheHostBlockSizes)
+{
+    const int32_t nTotal = 44100 * 4;
+    const auto in = noise(nTotal, 21);
+    const std::vector<Change> changes = {
+        {5000, [](UnduloAlgo& a) { a.setLfoShape(1.0f); }},
+        {20000, [](UnduloAlgo& a) { a.setLfoRate(4.5f); }},
+        {33333, [](UnduloAlgo& a) { a.setDelay(3.2f); }},
+        {47000, [](UnduloAlgo& a) { a.setLfoShape(2.0f); }},
+        {47000, [](UnduloAlgo& a) { a.setLfoDepth(90.0f); }},
+        {70001, [](UnduloAlgo& a) { a.setBlend(100.0f); }},
+        {90000, [](UnduloAlgo& a) { a.setLfoShape(0.0f); }},
+        {100500, [](UnduloAlgo& a) { a.setWet(5.0f); }},
+        {130000, [](UnduloAlgo& a) { a.setDelay(24.9f); }},
+        {150000, [](UnduloAlgo& a) { a.setWet(100.0f); }},
+    };
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int32_t> size(1, kMaxBlock);
+    std::vector<int32_t> randomSizes(200);
+    for (auto& n : randomSizes)
+        n = size(random);
+
+    const auto reference = render(in, {1024}, changes);
+    for (const auto& sizes :
+         std::vector<std::vector<int32_t>>{{64}, {512}, {4096}, {1, 1023, 7, 2000}, randomSizes})
+    {
+        const auto out = render(in, sizes, changes);
+        for (int32_t i = 0; i < nTotal; ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(out[i]), std::bit_cast<uint32_t>(reference[i]))
+                << "first size " << sizes[0] << ", frame " << i;
+    }
+    // The changes are audible: without them the render differs.
+    EXPECT_NE(render(in, {1024}, {}), reference);
+}
