@@ -16,6 +16,7 @@ class XmlParser;
 class IByteStream;
 class CBitmap;
 class CControl;
+class CView;
 class CViewContainer;
 class CFrame;
 class CRect;
@@ -144,7 +145,7 @@ public:
     // The text callbacks the factory installs on displays, number edits and text edits: they find
     // the editor through the control's frame.
     static void valueToTextCallback(float value, char* text, void* userData);
-    static void textCallback(CTextEdit* control, const char* input, char* text);
+    static void textCallback(char* input, char* text, void* userData);
 
 protected:
     // Updates the controls bound to parameter `index` on the user-interface thread.
@@ -158,6 +159,8 @@ protected:
     void releaseDescriptions();
     // Adds control `index` to its container, or to the frame when it names none.
     void placeControl(int32_t index, CControl* control);
+    // Adds a view made by a creator to the frame, when there is one.
+    void attachCreated(CView* view);
     // The editor that owns the control's frame, or null.
     static CEditorBasis* fromControl(const CControl* control);
     // When a frame exists: drops all its views and builds the controls again.
