@@ -1,0 +1,127 @@
+#include "tools/render/Render.h"
+
+#include "algo/UnduloAlgo.h"
+#include "tools/render/TestSignal.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <functional>
+
+namespace render
+{
+
+namespace
+{
+constexpr int32_t kMaxBlock = 4096;
+
+struct Change
+{
+    int32_t nPosition;
+    std::function<void(UnduloAlgo&)> apply;
+};
+
+void setBasic(UnduloAlgo& algo)
+{
+    algo.setLfoShape(0.0f);
+    algo.setLfoRate(0.2f);
+    algo.setLfoDepth(50.0f);
+    algo.setWet(40.0f);
+    algo.setBlend(50.0f);
+    algo.setDelay(11.9f);
+}
+
+// Runs in through a fresh mono algorithm; the stream gets the latency's worth of silence
+// appended, and the first latency frames of the output (the collector's start) are dropped.
+std::vector<float> run(const std::vector<float>& signal, int32_t nSampleRate,
+                       const std::vector<int32_t>& sizes, const std::vector<Change>& changes)
+{
+    UnduloAlgo algo(1, nSampleRate, 1, kMaxBlock);
+    algo.resume();
+    setBasic(algo);
+    const int32_t nLatency = algo.getLatency();
+    std::vector<float> in(signal);
+    in.resize(signal.size() + nLatency, 0.0f);
+    std::vector<float> out(in.size(), 0.0f);
+    const auto nTotal = static_cast<int32_t>(in.size());
+    size_t nChange = 0;
+    int32_t nPos = 0;
+    for (size_t s = 0; nPos < nTotal; ++s)
+    {
+        while (nChange < changes.size() && changes[nChange].nPosition <= nPos)
+            changes[nChange++].apply(algo);
+        int32_t n = std::min(sizes[s % sizes.size()], nTotal - nPos);
+        if (nChange < changes.size())
+            n = std::min(n, changes[nChange].nPosition - nPos);
+        float* pIn = in.data() + nPos;
+        float* pOut = out.data() + nPos;
+        algo.process(&pIn, &pOut, n, false);
+        nPos += n;
+    }
+    out.erase(out.begin(), out.begin() + nLatency);
+    return out;
+}
+} // namespace
+
+std::vector<float> renderBasic(const std::vector<float>& signal, int32_t nSampleRate)
+{
+    return run(signal, nSampleRate, {512}, {});
+}
+
+uint64_t renderChecksum()
+{
+    const std::vector<float> signal =
+        testSignal::generate(kSampleRate, testSignal::kDefaultSeconds);
+    const std::vector<Change> changes = {
+        {30000, [](UnduloAlgo& a) { a.setLfoShape(1.0f); }},
+        {52000, [](UnduloAlgo& a) { a.setLfoRate(3.5f); }},
+        {70000, [](UnduloAlgo& a) { a.setLfoDepth(100.0f); }},
+        {90001, [](UnduloAlgo& a) { a.setLfoShape(2.0f); }},
+        {110000, [](UnduloAlgo& a) { a.setDelay(4.3f); }},
+        {140000, [](UnduloAlgo& a) { a.setBlend(100.0f); }},
+        {160000, [](UnduloAlgo& a) { a.setLfoShape(0.0f); }},
+        {175000, [](UnduloAlgo& a) { a.setWet(7.0f); }},
+        {200000, [](UnduloAlgo& a) { a.setDelay(24.9f); }},
+        {220000, [](UnduloAlgo& a) { a.setWet(100.0f); }},
+        {240000, [](UnduloAlgo& a) { a.setLfoRate(10.0f); }},
+    };
+    const std::vector<float> out = run(signal, kSampleRate, {64, 512, 4096, 333, 1}, changes);
+    uint64_t nHash = 14695981039346656037ull;
+    for (float f : out)
+    {
+        const auto nBits = std::bit_cast<uint32_t>(f);
+        for (int nByte = 0; nByte < 4; ++nByte)
+        {
+            nHash ^= (nBits >> (8 * nByte)) & 0xffu;
+            nHash *= 1099511628211ull;
+        }
+    }
+    return nHash;
+}
+
+bool writeWav(const std::string& path, const std::vector<float>& samples, int32_t nSampleRate,
+              std::string& error)
+{
+    SF_INFO info;
+    std::memset(&info, 0, sizeof info);
+    info.samplerate = nSampleRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* pFile = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (pFile == nullptr)
+    {
+        error = sf_strerror(nullptr);
+        return false;
+    }
+    const auto nFrames = static_cast<sf_count_t>(samples.size());
+    const sf_count_t nWritten = sf_writef_float(pFile, samples.data(), nFrames);
+    if (nWritten != nFrames)
+        error = sf_strerror(pFile);
+    if (sf_close(pFile) != 0 && error.empty())
+        error = "could not finish the file";
+    return nWritten == nFrames && error.empty();
+}
+
+} // namespace render
