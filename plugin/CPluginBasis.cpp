@@ -289,7 +289,9 @@ bool CPluginBasis::setSpeakerArrangement(VstSpeakerArrangement* input,
 
 CEditorBasis* CPluginBasis::getEditorBasis() const
 {
-    return dynamic_cast<CEditorBasis*>(m_pEditor);
+    if (!m_pEditorBasis || static_cast<AEffEditor*>(m_pEditorBasis) != m_pEditor)
+        return nullptr;
+    return m_pEditorBasis;
 }
 
 void CPluginBasis::setParameter(int32_t index, float value)

@@ -85,8 +85,10 @@ protected:
     void waitWhileProcessing() const;
     // The block size change itself, for callers that hold the configuration lock.
     void applyBlockSize(int32_t blockSize);
-    // The framework editor, when the effect's editor is one.
+    // The framework editor that the product made the effect's editor (null when the effect has
+    // no editor or another one).
     CEditorBasis* getEditorBasis() const;
+    void setEditorBasis(CEditorBasis* editor) { m_pEditorBasis = editor; }
     // Where the text of the factory bank comes from; a product may supply another.
     virtual const char* getFactoryBankText() const { return factoryBankText(); }
     static bool isLittleEndian();
@@ -116,4 +118,5 @@ protected:
     std::atomic<int32_t> m_nAlgoBlockSize{0};
     VstSpeakerArrangement* m_pInputArrangement = nullptr;
     VstSpeakerArrangement* m_pOutputArrangement = nullptr;
+    CEditorBasis* m_pEditorBasis = nullptr;
 };

@@ -45,6 +45,7 @@ void UnduloPlugIn::setup()
     resources.name = "ui.bin";
     // The editor registers itself with this effect as its editor.
     UnduloEditor* editor = new UnduloEditor(this, m_pStore, &resources);
+    setEditorBasis(editor);
     editor->initDescription();
 
     initPrograms();

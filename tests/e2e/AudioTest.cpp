@@ -1,0 +1,255 @@
+#include "algo/UnduloAlgo.h"
+#include "plugin/UnduloOpcodes.h"
+#include "tests/e2e/AllocationCounter.h"
+#include "tests/e2e/PluginHost.h"
+#include "tests/plugin/FactoryPrograms.h"
+#include "tests/plugin/ProductParameters.h"
+#include "vst/VstSpeakerArrangement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kLatency = 1024;
+
+// Follows what a wet-0 effect must put out: its input since the algorithm was created,
+// 1024 frames late.
+class DelayedInputModel
+{
+public:
+    void restart() { m_history.clear(); }
+    // Feeds frames of a running signal through host and model; answers whether they agree.
+    bool feed(PluginHost& host, int32_t frames)
+    {
+        std::vector<float> in(static_cast<size_t>(frames));
+        for (float& v : in)
+            v = 0.25f + 0.5f * std::sin(0.01f * static_cast<float>(m_nPhase++));
+        std::vector<float> out(in.size(), -7.0f);
+        host.process(in.data(), out.data(), frames);
+        bool same = true;
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            m_history.push_back(in[static_cast<size_t>(i)]);
+            const size_t n = m_history.size() - 1;
+            const float expected = n >= kLatency ? m_history[n - kLatency] : 0.0f;
+            same = same && out[static_cast<size_t>(i)] == expected;
+        }
+        return same;
+    }
+
+private:
+    std::vector<float> m_history;
+    int m_nPhase = 0;
+};
+
+class AudioTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_host.setParameter(3, 0.0f); } // wet 0
+    PluginHost m_host;
+    DelayedInputModel m_model;
+};
+
+std::vector<float> plainValues(const float* normalised)
+{
+    UnduloOpcodes store;
+    defineProductParameters(store);
+    std::vector<float> plain(6);
+    for (int32_t i = 0; i < 6; ++i)
+        plain[static_cast<size_t>(i)] = store.limitToRange(i, store.toPlain(i, normalised[i]));
+    return plain;
+}
+
+void setAll(UnduloAlgo& algo, const std::vector<float>& plain)
+{
+    algo.setLfoShape(plain[0]);
+    algo.setLfoRate(plain[1]);
+    algo.setLfoDepth(plain[2]);
+    algo.setDelay(plain[5]);
+    algo.setBlend(plain[4]);
+    algo.setWet(plain[3]);
+}
+} // namespace
+
+TEST(Audio, OutputsAreUntouchedBeforeAnyResume)
+{
+    PluginHost host;
+    std::vector<float> in(512, 0.5f);
+    std::vector<float> out(512, -7.0f);
+    host.process(in.data(), out.data(), 512);
+    for (float v : out)
+        ASSERT_EQ(v, -7.0f);
+}
+
+TEST_F(AudioTest, WetZeroIsTheInputDelayedByExactlyTheLatency)
+{
+    m_host.resume();
+    for (int32_t frames : {512, 512, 300, 1024, 77, 1000})
+        EXPECT_TRUE(m_model.feed(m_host, frames));
+}
+
+TEST_F(AudioTest, AlgorithmIsRecreatedOnlyWhenTheConfigurationChanges)
+{
+    struct Step
+    {
+        const char* what;
+        void (*change)(PluginHost&);
+        int32_t frames;
+        bool recreated;
+    } const steps[] = {
+        {"first resume", [](PluginHost& h) { h.resume(); }, 1024, true},
+        {"second resume", [](PluginHost& h) { h.resume(); }, 1024, false},
+        {"suspend and resume",
+         [](PluginHost& h)
+         {
+             h.suspend();
+             h.resume();
+         },
+         1024, false},
+        {"smaller block size",
+         [](PluginHost& h)
+         {
+             h.dispatch(effSetBlockSize, 0, 512);
+             h.resume();
+         },
+         512, true},
+        {"smaller calls", [](PluginHost&) {}, 256, false},
+        {"larger block", [](PluginHost&) {}, 2048, true},
+        {"same larger block", [](PluginHost&) {}, 2048, false},
+        {"sample rate",
+         [](PluginHost& h) { h.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f); }, 1024, true},
+        // The recorded rate was the old one, so the next resume re-creates once more.
+        {"resume after the rate", [](PluginHost& h) { h.resume(); }, 1024, true},
+        {"same rate",
+         [](PluginHost& h)
+         {
+             h.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+             h.resume();
+         },
+         1024, false},
+        {"arrangement",
+         [](PluginHost& h)
+         {
+             VstSpeakerArrangement stereo{};
+             stereo.type = kSpeakerArrStereo;
+             stereo.numChannels = 2;
+             h.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&stereo), &stereo);
+             h.resume();
+         },
+         1024, true},
+    };
+    for (const Step& step : steps)
+    {
+        step.change(m_host);
+        if (step.recreated)
+            m_model.restart();
+        // Two calls: a fresh algorithm's first output frames are silence, then the input.
+        EXPECT_TRUE(m_model.feed(m_host, step.frames)) << step.what;
+        EXPECT_TRUE(m_model.feed(m_host, step.frames)) << step.what;
+        EXPECT_EQ(m_host.effect()->initialDelay, kLatency);
+    }
+}
+
+TEST(Audio, OutputEqualsTheAlgorithmDrivenDirectly)
+{
+    PluginHost host;
+    host.dispatch(effSetProgram, 0, 3); // "sea sick"
+    float normalised[6];
+    std::memcpy(normalised, kFactoryPrograms[3].values, sizeof(normalised));
+    host.resume();
+
+    UnduloAlgo algo(1, 44100, 1, 1024);
+    setAll(algo, plainValues(normalised)); // on creation
+    algo.resume();
+    setAll(algo, plainValues(normalised)); // the first processing call delivers all again
+
+    // Parameter changes between calls, some outside every range (limited before delivery).
+    struct Change
+    {
+        int32_t block;
+        int32_t index;
+        float value;
+    } const changes[] = {
+        {5, 1, 0.5f},   {9, 5, 2.0f},   {12, 2, std::numeric_limits<float>::quiet_NaN()},
+        {15, 0, 1.0f},  {20, 3, -1.0f}, {24, 4, 0.3f},
+        {30, 5, 0.25f},
+    };
+    const std::vector<float> signal = makeSignal(40 * 300);
+    std::vector<float> expected(signal.size());
+    std::vector<float> actual(signal.size(), -7.0f);
+    for (int32_t block = 0; block < 40; ++block)
+    {
+        for (const Change& c : changes)
+        {
+            if (c.block != block)
+                continue;
+            host.setParameter(c.index, c.value);
+            normalised[c.index] = c.value;
+            const float plain = plainValues(normalised)[static_cast<size_t>(c.index)];
+            switch (c.index)
+            {
+            case 0:
+                algo.setLfoShape(plain);
+                break;
+            case 1:
+                algo.setLfoRate(plain);
+                break;
+            case 2:
+                algo.setLfoDepth(plain);
+                break;
+            case 3:
+                algo.setWet(plain);
+                break;
+            case 4:
+                algo.setBlend(plain);
+                break;
+            case 5:
+                algo.setDelay(plain);
+                break;
+            }
+        }
+        const size_t start = static_cast<size_t>(block) * 300;
+        float* in[] = {const_cast<float*>(signal.data() + start)};
+        float* out[] = {expected.data() + start};
+        algo.process(in, out, 300, false);
+        host.process(signal.data() + start, actual.data() + start, 300);
+    }
+    // Bit for bit, and not trivially silent.
+    EXPECT_EQ(std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(float)), 0);
+    float peak = 0.0f;
+    for (float v : actual)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f);
+}
+
+TEST(Audio, ProcessingAllocatesNothing)
+{
+    PluginHost host;
+    host.resume();
+    const std::vector<float> signal = makeSignal(512);
+    std::vector<float> out(512);
+    size_t allocations = 0;
+    for (int32_t block = 0; block < 200; ++block)
+    {
+        // Every kind of change the processing path picks up.
+        host.setParameter(block % 6, static_cast<float>(block % 10) * 0.1f);
+        if (block % 50 == 25)
+            host.dispatch(effSetProgram, 0, block % 10);
+        allocation::start();
+        host.process(signal.data(), out.data(), 256 + (block % 3) * 128);
+        allocations += allocation::stop();
+    }
+    EXPECT_EQ(allocations, 0u);
+
+    // The counter does see the plug-in's allocations: an oversized block re-creates.
+    std::vector<float> big(4096, 0.0f);
+    std::vector<float> bigOut(4096);
+    allocation::start();
+    host.process(big.data(), bigOut.data(), 4096);
+    EXPECT_GT(allocation::stop(), 0u);
+}

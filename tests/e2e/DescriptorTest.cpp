@@ -1,0 +1,96 @@
+#include "tests/e2e/PluginHost.h"
+#include "vst/Constants.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace
+{
+intptr_t refusingHost(AEffect*, int32_t, int32_t, intptr_t, void*, float)
+{
+    return 0;
+}
+
+// The dynamic symbols the library defines, as the system's nm lists them.
+std::set<std::string> definedDynamicSymbols()
+{
+    std::set<std::string> symbols;
+    const std::string command = std::string("nm -D --defined-only ") + UNDULO_PLUGIN_PATH;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return symbols;
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe))
+    {
+        char address[64], type[8], name[400];
+        if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3)
+            symbols.insert(name);
+    }
+    pclose(pipe);
+    return symbols;
+}
+} // namespace
+
+TEST(Entry, ExportsOnlyTheThreeEntryPoints)
+{
+    ASSERT_NE(PluginHost::library(), nullptr) << dlerror();
+    PluginHost::Entry vstMain = PluginHost::entry("VSTPluginMain");
+    ASSERT_NE(vstMain, nullptr);
+    EXPECT_EQ(PluginHost::entry("main"), vstMain);
+    EXPECT_NE(PluginHost::entry("MAIN"), nullptr);
+    const std::set<std::string> expected = {"VSTPluginMain", "main", "MAIN"};
+    EXPECT_EQ(definedDynamicSymbols(), expected);
+}
+
+TEST(Entry, AsksForTheVersionFirstAndNeedsAVst2Host)
+{
+    for (const char* name : {"VSTPluginMain", "main", "MAIN"})
+    {
+        PluginHost::Entry entry = PluginHost::entry(name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry(&refusingHost), nullptr) << name;
+        EXPECT_EQ(entry(nullptr), nullptr) << name;
+
+        PluginHost::calls().clear();
+        AEffect* effect = entry(&PluginHost::callback);
+        ASSERT_NE(effect, nullptr) << name;
+        ASSERT_FALSE(PluginHost::calls().empty());
+        const PluginHost::Call& first = PluginHost::calls().front();
+        EXPECT_EQ(first.effect, nullptr);
+        EXPECT_EQ(first.opcode, audioMasterVersion);
+        EXPECT_EQ(first.index, 0);
+        EXPECT_EQ(first.value, 0);
+        EXPECT_EQ(first.opt, 0.0f);
+        EXPECT_EQ(effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f), 1);
+    }
+}
+
+TEST(Descriptor, ReportsTheEffectsShape)
+{
+    PluginHost host;
+    AEffect* effect = host.effect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->magic, kEffectMagic);
+    EXPECT_EQ(effect->numInputs, 1);
+    EXPECT_EQ(effect->numOutputs, 1);
+    EXPECT_EQ(effect->numParams, 6);
+    EXPECT_EQ(effect->numPrograms, 10);
+    EXPECT_EQ(effect->flags, 0x31);
+    EXPECT_EQ(effect->uniqueID, fourCharCode('U', 'D', 'L', '1'));
+    EXPECT_EQ(effect->version, 1);
+    EXPECT_EQ(effect->ioRatio, 1.0f);
+    EXPECT_NE(effect->object, nullptr);
+    EXPECT_EQ(effect->initialDelay, 0);
+    host.resume();
+    EXPECT_EQ(effect->initialDelay, 1024);
+}
+
+TEST(Descriptor, EarlySampleRateChangeCreatesTheAlgorithm)
+{
+    PluginHost host;
+    host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    EXPECT_EQ(host.effect()->initialDelay, 1024);
+}

@@ -1,0 +1,109 @@
+#include "tests/e2e/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+class HostParametersTest : public ::testing::Test
+{
+protected:
+    PluginHost m_host;
+};
+} // namespace
+
+TEST_F(HostParametersTest, NamesLabelsAndDisplaysOfTheFactoryProgram)
+{
+    struct Case
+    {
+        const char* name;
+        const char* label;
+        const char* display;
+    } const cases[] = {
+        {"Shape", "", "Sin"},  {"Rate", "Hz", "0.20"}, {"Depth", "%", "50.00"},
+        {"Wet", "%", "40.00"}, {"Blend", "", "50.00"}, {"Delay", "ms", "11.90"},
+    };
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(m_host.text(effGetParamName, i), cases[i].name);
+        EXPECT_EQ(m_host.text(effGetParamLabel, i), cases[i].label);
+        EXPECT_EQ(m_host.text(effGetParamDisplay, i), cases[i].display);
+    }
+}
+
+TEST_F(HostParametersTest, SnappingAndShapeTexts)
+{
+    struct Case
+    {
+        int32_t index;
+        float value;
+        float snapped;
+        const char* display;
+    } const cases[] = {
+        {0, 0.2f, 0.0f, "Sin"},
+        {0, 0.7f, 0.5f, "Rect"},
+        {0, 0.8f, 1.0f, "Tri"},
+        {3, 0.25f, 0.25f, "25.00"},
+        {5, 0.5f, 125.0f / 249.0f, "12.50"},
+        {1, 1.0f, 1.0f, "10.00"},
+    };
+    for (const Case& c : cases)
+    {
+        m_host.setParameter(c.index, c.value);
+        EXPECT_FLOAT_EQ(m_host.getParameter(c.index), c.snapped) << c.index << " " << c.value;
+        EXPECT_EQ(m_host.text(effGetParamDisplay, c.index), c.display);
+    }
+}
+
+TEST_F(HostParametersTest, DisplayTextsAreCutAtTheHostsSize)
+{
+    // Out of range the store keeps what it was given: 1000 % does not fit in 8 bytes.
+    m_host.setParameter(3, 10.0f);
+    EXPECT_EQ(m_host.getParameter(3), 10.0f);
+    char buffer[64];
+    std::memset(buffer, 'x', sizeof(buffer));
+    m_host.dispatch(effGetParamDisplay, 3, 0, buffer);
+    EXPECT_STREQ(buffer, "1000.00");
+    m_host.setParameter(3, 1000.0f);
+    std::memset(buffer, 'x', sizeof(buffer));
+    m_host.dispatch(effGetParamDisplay, 3, 0, buffer);
+    EXPECT_EQ(std::strlen(buffer), 7u);
+    EXPECT_EQ(buffer[8], 'x');
+}
+
+TEST_F(HostParametersTest, TextEntryWithADecimalComma)
+{
+    char text[] = "12,5";
+    EXPECT_EQ(m_host.dispatch(effString2Parameter, 2, 0, text), 1);
+    EXPECT_STREQ(text, "12.5");
+    EXPECT_EQ(m_host.text(effGetParamDisplay, 2), "12.50");
+    EXPECT_FLOAT_EQ(m_host.getParameter(2), 0.125f);
+
+    char nothing[] = "none";
+    EXPECT_EQ(m_host.dispatch(effString2Parameter, 1, 0, nothing), 1);
+    EXPECT_EQ(m_host.text(effGetParamDisplay, 1), "0.00");
+    char tooMuch[] = "99";
+    EXPECT_EQ(m_host.dispatch(effString2Parameter, 5, 0, tooMuch), 1);
+    EXPECT_EQ(m_host.text(effGetParamDisplay, 5), "24.90");
+}
+
+TEST_F(HostParametersTest, InternalParameterIsPlain)
+{
+    EXPECT_EQ(m_host.getParameter(6), 0.0f);
+    m_host.setParameter(6, 3.0f);
+    EXPECT_EQ(m_host.getParameter(6), 3.0f);
+    // Out of every range: answered 0, ignored.
+    m_host.setParameter(99, 0.5f);
+    EXPECT_EQ(m_host.getParameter(99), 0.0f);
+    EXPECT_EQ(m_host.getParameter(-1), 0.0f);
+}
+
+TEST_F(HostParametersTest, HostChangesSendNoAutomation)
+{
+    PluginHost::calls().clear();
+    m_host.setParameter(3, 0.5f);
+    m_host.dispatch(effSetProgram, 0, 4);
+    EXPECT_TRUE(PluginHost::automationNotices().empty());
+}

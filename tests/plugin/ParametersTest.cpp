@@ -1,0 +1,167 @@
+#include "platform/MessageBox.h"
+#include "plugin/LibraryVersion.h"
+#include "tests/plugin/TestEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+class ParametersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_effect.setup();
+        hostCalls().clear();
+    }
+    TestEffect m_effect;
+};
+
+std::vector<HostCall> automationNotices()
+{
+    std::vector<HostCall> notices;
+    for (const HostCall& call : hostCalls())
+    {
+        if (call.opcode == audioMasterAutomate)
+            notices.push_back(call);
+    }
+    return notices;
+}
+} // namespace
+
+TEST_F(ParametersTest, HostValuesAreNormalisedAndSnapped)
+{
+    m_effect.setParameter(0, 0.7f);
+    EXPECT_EQ(m_effect.getParameter(0), 0.5f);
+    EXPECT_EQ(m_effect.getStore()->getValue(0), 1.0f);
+
+    m_effect.setParameter(3, 0.25f);
+    EXPECT_EQ(m_effect.getStore()->getValue(3), 25.0f);
+    EXPECT_EQ(m_effect.getParameter(3), 0.25f);
+
+    // The internal parameter is plain and taken as given.
+    m_effect.setParameter(6, 3.0f);
+    EXPECT_EQ(m_effect.getStore()->getValue(6), 3.0f);
+    EXPECT_EQ(m_effect.getParameter(6), 3.0f);
+}
+
+TEST_F(ParametersTest, AutomationNoticesOldValueFirstForCoarseParameters)
+{
+    struct Case
+    {
+        int32_t index;
+        float value;
+        std::vector<float> notices;
+    } const cases[] = {
+        {3, 0.75f, {0.39999998f, 0.75f}}, // continuous: the old value, then the new one
+        {0, 1.0f, {0.0f, 1.0f}},          // two steps
+        {5, 0.2f, {0.2f}},                // 249 steps: only the new value
+    };
+    for (const Case& c : cases)
+    {
+        hostCalls().clear();
+        m_effect.setParameterAutomated(c.index, c.value);
+        const std::vector<HostCall> notices = automationNotices();
+        std::vector<float> values;
+        for (const HostCall& n : notices)
+        {
+            EXPECT_EQ(n.index, c.index);
+            values.push_back(n.opt);
+        }
+        ASSERT_EQ(values.size(), c.notices.size()) << c.index;
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_FLOAT_EQ(values[i], c.notices[i]) << c.index;
+    }
+}
+
+TEST_F(ParametersTest, TextEntryReadsDecimalCommasAndLimitsToTheRange)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t index;
+        float plain;
+        const char* after;
+    } const cases[] = {
+        {"12,5", 2, 12.5f, "12.5"}, {"  7.25 Hz", 1, 7.25f, "  7.25 Hz"},
+        {"abc", 2, 0.0f, "abc"},    {"500", 3, 100.0f, "500"},
+        {"-3", 5, 0.0f, "-3"},      {"1e99", 1, 10.0f, "1e99"},
+        {"nan", 4, 0.0f, "nan"},    {"+3,5", 4, 3.5f, "+3.5"},
+    };
+    for (const Case& c : cases)
+    {
+        char buffer[32];
+        std::strcpy(buffer, c.text);
+        EXPECT_TRUE(m_effect.string2parameter(c.index, buffer));
+        EXPECT_EQ(m_effect.getStore()->getValue(c.index), c.plain) << c.text;
+        EXPECT_STREQ(buffer, c.after);
+    }
+    EXPECT_TRUE(m_effect.string2parameter(2, nullptr));
+    // Neither the host nor anyone else is told.
+    EXPECT_TRUE(automationNotices().empty());
+}
+
+TEST_F(ParametersTest, NamesLabelsAndDefaultDisplay)
+{
+    char text[512];
+    m_effect.getParameterName(5, text);
+    EXPECT_STREQ(text, "Delay");
+    m_effect.getParameterLabel(1, text);
+    EXPECT_STREQ(text, "Hz");
+    m_effect.getParameterDisplay(3, text);
+    EXPECT_STREQ(text, "40.00");
+    m_effect.getParameterName(42, text);
+    EXPECT_STREQ(text, "");
+
+    // A UTF-8 label reaches the host in the ANSI page.
+    ParameterDescription record;
+    record.index = 4;
+    std::strcpy(record.label, "\xC2\xB0"
+                              "C");
+    m_effect.getStore()->defineParameter(record);
+    m_effect.getParameterLabel(4, text);
+    EXPECT_STREQ(text, "\xB0"
+                       "C");
+}
+
+TEST(PluginIdentity, FrameworkDefaults)
+{
+    TestEffect effect;
+    char text[512] = "untouched";
+    EXPECT_TRUE(effect.getVendorString(text));
+    EXPECT_STREQ(text, "Vel Mora International");
+    EXPECT_TRUE(effect.getVendorString(nullptr));
+    EXPECT_EQ(effect.getPlugCategory(), 1);
+    EXPECT_EQ(effect.vendorSpecific(0x73744341, 0x57686565, nullptr, 1.0f), 0); // no editor
+    VstKeyCode key{'a', 0, 0};
+    EXPECT_FALSE(effect.onEditorKeyDown(key));
+}
+
+TEST(LibraryVersion, ChecksReportOnlyMismatches)
+{
+    std::vector<std::string> messages;
+    platform::MessageSink previous =
+        platform::setMessageSink([&](const char* title, const char* text)
+                                 { messages.push_back(std::string(title) + ": " + text); });
+
+    {
+        TestEffect effect;
+    } // the effect's own checks pass
+    EXPECT_TRUE(checkPluginLibVersion({2003, 4, 30, 0}));
+    EXPECT_TRUE(checkStandardLibVersion({2007, 10, 15, 0}));
+    EXPECT_TRUE(messages.empty());
+
+    EXPECT_FALSE(checkPluginLibVersion({2003, 4, 30, 1}));
+    EXPECT_FALSE(checkStandardLibVersion({2007, 9, 15, 0}));
+    EXPECT_FALSE(checkStandardLibVersion({2008, 0, 0, 0}));
+    platform::setMessageSink(previous);
+    const std::vector<std::string> expected = {"PluginLib: Please use version: 2003. 4. 30. 1",
+                                               "StandardLib: Please check version: 2007. 9. 15. 0",
+                                               "StandardLib: Please check version: 2008. 0. 0. 0"};
+    EXPECT_EQ(messages, expected);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "plugin/CPluginBasis.h"
+#include "plugin/UnduloOpcodes.h"
+#include "tests/plugin/ProductParameters.h"
+#include "vst/Opcodes.h"
+
+#include <vector>
+
+// A host callback that records what the effect tells it and answers the VST version.
+struct HostCall
+{
+    int32_t opcode;
+    int32_t index;
+    float opt;
+};
+
+inline std::vector<HostCall>& hostCalls()
+{
+    static std::vector<HostCall> calls;
+    return calls;
+}
+
+inline intptr_t recordingHost(AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt)
+{
+    hostCalls().push_back({opcode, index, opt});
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// The framework effect with the product's parameters and no editor; the algorithm is a
+// counter of re-creations and processed calls.
+class TestEffect : public CPluginBasis
+{
+public:
+    explicit TestEffect(const char* factoryText = nullptr)
+        : CPluginBasis(recordingHost, 1, 1, 0x55444C31, 6, 6, 10), m_pFactoryText(factoryText)
+    {
+    }
+
+    void setup() override
+    {
+        m_pStore = new UnduloOpcodes();
+        defineProductParameters(*m_pStore);
+        initPrograms();
+    }
+
+    void reinitAlgorithm() override
+    {
+        m_bReady.store(false);
+        waitWhileProcessing();
+        ++m_nRecreations;
+        m_nAlgoBlockSize.store(m_nBlockSize);
+        m_bReady.store(true);
+    }
+
+    void processInAlgorithm(float**, float** out, int32_t frames, bool) override
+    {
+        ++m_nProcessed;
+        for (int32_t i = 0; i < frames; ++i)
+            out[0][i] = 1.0f;
+    }
+
+    using CPluginBasis::configurationChanged;
+    int32_t m_nRecreations = 0;
+    int32_t m_nProcessed = 0;
+
+protected:
+    const char* getFactoryBankText() const override
+    {
+        return m_pFactoryText ? m_pFactoryText : CPluginBasis::getFactoryBankText();
+    }
+
+private:
+    const char* m_pFactoryText;
+};
