@@ -48,6 +48,9 @@ bool sameName(const char* a, const char* b)
 struct CFontCache::Impl
 {
     std::mutex mutex;
+    // A configuration of our own, destroyed with the cache, so that nothing of fontconfig's
+    // outlives it.
+    FcConfig* config = nullptr;
     FT_Library library = nullptr;
     std::vector<std::unique_ptr<Face>> faces;
     std::vector<Request> requests;
@@ -57,7 +60,9 @@ struct CFontCache::Impl
     // Asks fontconfig for a file of `family` in `style`; answers the opened face or -1.
     std::int32_t match(const char* family, std::int32_t style)
     {
-        FcPattern* pattern = FcPatternCreate();
+        if (!config)
+            config = FcInitLoadConfigAndFonts();
+        FcPattern* pattern = config ? FcPatternCreate() : nullptr;
         if (!pattern)
             return -1;
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -66,10 +71,10 @@ struct CFontCache::Impl
         FcPatternAddInteger(pattern, FC_SLANT,
                             (style & kItalicFace) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+        FcPattern* found = FcFontMatch(config, pattern, &result);
         FcPatternDestroy(pattern);
         if (!found)
             return -1;
@@ -125,6 +130,8 @@ CFontCache::~CFontCache()
         FT_Done_Face(face->face);
     if (m_pImpl->library)
         FT_Done_FreeType(m_pImpl->library);
+    if (m_pImpl->config)
+        FcConfigDestroy(m_pImpl->config);
     delete m_pImpl;
 }
 
