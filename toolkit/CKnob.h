@@ -74,6 +74,8 @@ protected:
     bool checkDefaultValue(const CButtonState& buttons);
     // Tells the listener when the value member differs from `before`.
     void reportChange(float before);
+    // Copies value, range and settings into a copy made by newCopy.
+    void copyStateTo(CKnob& copy) const;
 
     float m_fStartAngle;
     float m_fRangeAngle;

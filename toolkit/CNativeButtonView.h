@@ -80,4 +80,5 @@ protected:
     bool m_bCheck = false;
     bool m_bEnabled = true;
     bool m_bPressed = false;
+    bool m_bTracking = false;
 };

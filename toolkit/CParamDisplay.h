@@ -60,6 +60,9 @@ public:
     CView* newCopy() const override;
 
 protected:
+    // Copies value, range and appearance into a copy made by newCopy.
+    void copyStateTo(CParamDisplay& copy) const;
+
     StringConvert m_pStringConvert = nullptr;
     StringConvert2 m_pStringConvert2 = nullptr;
     void* m_pUserData = nullptr;

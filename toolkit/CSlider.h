@@ -66,6 +66,8 @@ protected:
     CCoord alongTrack(const CPoint& where) const;
     bool checkDefaultValue(const CButtonState& buttons);
     void reportChange(float before);
+    // Copies value, range and settings into a copy made by newCopy.
+    void copyStateTo(CSlider& copy) const;
 
     CBitmap* m_pHandle = nullptr;
     std::int32_t m_nStyle;
