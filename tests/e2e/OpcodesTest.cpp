@@ -36,7 +36,7 @@ TEST_F(OpcodesTest, EveryOpcodeAnswersAsDeclared)
         {effSetTotalSampleToProcess, 0, 777, 777},
         {effEditIdle, 0, 0, 0},
         {effEditClose, 0, 0, 0},
-        {effSetEditKnobMode, 0, 2, 0},
+        {effSetEditKnobMode, 0, 2, 1}, // the editor stores the knob mode
         {effVendorSpecific, fourCharCode('s', 't', 'C', 'A'), fourCharCode('W', 'h', 'e', 'e'), 0},
         {effVendorSpecific, 1, fourCharCode('W', 'h', 'e', 'e'), 0},
         {effVendorSpecific, fourCharCode('s', 't', 'C', 'A'), 7, 0},

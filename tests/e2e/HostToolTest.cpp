@@ -1,0 +1,111 @@
+// The command-line host's info and process commands on the built plug-in.
+#if defined(UNDULO_HOST_PATH) && defined(UNDULO_RENDER_PATH)
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Runs a command line; answers its exit status and standard output.
+int run(const std::string& command, std::string* output = nullptr)
+{
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[4096];
+    size_t n;
+    std::string text;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        text.append(buffer, n);
+    const int status = pclose(pipe);
+    if (output)
+        *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<float> readSound(const std::string& path, int* rate)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    *rate = info.samplerate;
+    return samples;
+}
+
+class HostToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir =
+            std::filesystem::temp_directory_path() / ("undulo-e2e-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::filesystem::path m_dir;
+};
+} // namespace
+
+TEST_F(HostToolTest, InfoListsTheEffect)
+{
+    std::string out;
+    ASSERT_EQ(run(std::string(UNDULO_HOST_PATH) + " info " + UNDULO_PLUGIN_PATH, &out), 0) << out;
+    for (const char* expected :
+         {"Effect name: Undulo", "Vendor: Velmora International", "Inputs: 1", "Outputs: 1",
+          "Parameters: 6", "Programs: 10", "Unique ID: UDL1", "Latency: 1024",
+          "Parameter 0: Shape = Sin", "Parameter 5: Delay = 11.90 ms", "Program 0: basic",
+          "Program 8: goblin voice", "Program 9: circular"})
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+}
+
+TEST_F(HostToolTest, ProcessRendersAProgram)
+{
+    const std::string signal = (m_dir / "signal.wav").string();
+    const std::string wet = (m_dir / "sea sick.wav").string();
+    std::string out;
+    ASSERT_EQ(run(std::string(UNDULO_RENDER_PATH) + " --signal " + signal + " --seconds 2", &out),
+              0)
+        << out;
+    ASSERT_EQ(run(std::string(UNDULO_HOST_PATH) + " process " + UNDULO_PLUGIN_PATH + " " + signal +
+                      " '" + wet + "' --program 'sea sick'",
+                  &out),
+              0)
+        << out;
+    int dryRate = 0;
+    int wetRate = 0;
+    const std::vector<float> dry = readSound(signal, &dryRate);
+    const std::vector<float> processed = readSound(wet, &wetRate);
+    ASSERT_FALSE(dry.empty());
+    EXPECT_EQ(processed.size(), dry.size());
+    EXPECT_EQ(wetRate, dryRate);
+    // The latency is trimmed, so the effect's output lines up with its input but differs.
+    double difference = 0.0;
+    double energy = 0.0;
+    for (size_t i = 0; i < std::min(dry.size(), processed.size()); ++i)
+    {
+        difference += std::fabs(processed[i] - dry[i]);
+        energy += std::fabs(processed[i]);
+    }
+    EXPECT_GT(energy, 1.0);
+    EXPECT_GT(difference, 1.0);
+
+    // An unknown program is an error, not a silent default.
+    EXPECT_NE(run(std::string(UNDULO_HOST_PATH) + " process " + UNDULO_PLUGIN_PATH + " " + signal +
+                  " " + (m_dir / "x.wav").string() + " --program nonesuch"),
+              0);
+}
+
+#endif

@@ -1,0 +1,260 @@
+#include "plugin/UnduloPlugIn.h"
+#include "platform/MessageBox.h"
+#include "plugin/COpcodesBasis.h"
+#include "tests/plugin/TestEffect.h"
+#include "vst/VstSpeakerArrangement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// The product effect, recording what reaches its algorithm.
+class RecordingPlugIn : public UnduloPlugIn
+{
+public:
+    RecordingPlugIn() : UnduloPlugIn(recordingHost) { setup(); }
+
+    void createAlgorithm(int32_t inputs, int32_t sampleRate, int32_t outputs) override
+    {
+        ++m_nCreated;
+        m_nLastRate = sampleRate;
+        m_nLastBlock = m_nBlockSize;
+        UnduloPlugIn::createAlgorithm(inputs, sampleRate, outputs);
+    }
+
+    std::vector<std::pair<int32_t, float>> m_deliveries;
+    int32_t m_nCreated = 0;
+    int32_t m_nLastRate = 0;
+    int32_t m_nLastBlock = 0;
+
+protected:
+    void deliverParameter(int32_t index, float plain) override
+    {
+        m_deliveries.emplace_back(index, getStore()->limitToRange(index, plain));
+        UnduloPlugIn::deliverParameter(index, plain);
+    }
+};
+
+std::vector<int32_t> indexesOf(const std::vector<std::pair<int32_t, float>>& deliveries)
+{
+    std::vector<int32_t> indexes;
+    for (const auto& d : deliveries)
+        indexes.push_back(d.first);
+    return indexes;
+}
+
+void process(CPluginBasis& effect, int32_t frames)
+{
+    std::vector<float> in(static_cast<size_t>(frames), 0.1f);
+    std::vector<float> out(static_cast<size_t>(frames), 0.0f);
+    float* inputs[] = {in.data()};
+    float* outputs[] = {out.data()};
+    effect.processReplacing(inputs, outputs, frames);
+}
+
+const std::vector<int32_t> kAllInOrder = {0, 1, 2, 5, 4, 3};
+} // namespace
+
+TEST(UnduloPlugIn, SetUpBuildsStoreEditorAndProgramsButNoAlgorithm)
+{
+    std::vector<std::string> messages;
+    platform::MessageSink previous =
+        platform::setMessageSink([&](const char* title, const char* text)
+                                 { messages.push_back(std::string(title) + text); });
+    {
+        RecordingPlugIn effect;
+        EXPECT_NE(effect.getStore(), nullptr);
+        EXPECT_NE(effect.getEditor(), nullptr);
+        EXPECT_EQ(effect.getAeffect()->flags, 0x31);
+        EXPECT_EQ(effect.getAlgorithm(), nullptr);
+        EXPECT_EQ(effect.m_nCreated, 0);
+        EXPECT_FALSE(effect.isReady());
+        EXPECT_EQ(effect.getStore()->getCount(), 7);
+        char name[64] = {};
+        effect.getProgramName(name);
+        EXPECT_STREQ(name, "basic");
+    }
+    platform::setMessageSink(previous);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST(UnduloPlugIn, EveryRecreationDeliversAllSixInOrder)
+{
+    RecordingPlugIn effect;
+    VstSpeakerArrangement stereo{};
+    stereo.type = kSpeakerArrStereo;
+    stereo.numChannels = 2;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int32_t frames;
+        int32_t created;
+    };
+    const Step steps[] = {
+        {"first resume", [&] { effect.resume(); }, 512, 1},
+        {"second resume", [&] { effect.resume(); }, 512, 1},
+        {"sample rate", [&] { effect.setSampleRate(48000.0f); }, 512, 2},
+        {"resume after the rate", [&] { effect.resume(); }, 512, 3},
+        {"block size",
+         [&]
+         {
+             effect.setBlockSize(256);
+             effect.resume();
+         },
+         256, 4},
+        {"larger block", [] {}, 4096, 5},
+        {"arrangement",
+         [&]
+         {
+             effect.setSpeakerArrangement(&stereo, &stereo);
+             effect.resume();
+         },
+         512, 6},
+    };
+    for (const Step& step : steps)
+    {
+        const int32_t createdBefore = effect.m_nCreated;
+        step.change();
+        if (effect.m_nCreated == createdBefore)
+            effect.m_deliveries.clear();
+        else if (step.frames <= effect.getBlockSize())
+            effect.m_deliveries.clear(); // what the creation itself handed over
+        process(effect, step.frames);
+        EXPECT_EQ(effect.m_nCreated, step.created) << step.what;
+        std::vector<int32_t> delivered = indexesOf(effect.m_deliveries);
+        if (effect.m_nCreated != createdBefore)
+        {
+            // The processing call after a re-creation delivers all six, in order.
+            ASSERT_GE(delivered.size(), 6u) << step.what;
+            delivered.erase(delivered.begin(), delivered.end() - 6);
+            EXPECT_EQ(delivered, kAllInOrder) << step.what;
+        }
+        else
+        {
+            EXPECT_TRUE(delivered.empty()) << step.what;
+        }
+        effect.m_deliveries.clear();
+        process(effect, step.frames);
+        EXPECT_TRUE(effect.m_deliveries.empty()) << step.what << ": nothing changed since";
+    }
+    EXPECT_EQ(effect.m_nLastRate, 48000);
+    EXPECT_EQ(effect.m_nLastBlock, 4096);
+    EXPECT_EQ(effect.getAlgorithmChannels(), 1);
+    EXPECT_EQ(effect.getAeffect()->numOutputs, 1);
+}
+
+TEST(UnduloPlugIn, OnlyChangesAreDeliveredAndNoneWhileAProgramLoads)
+{
+    RecordingPlugIn effect;
+    effect.resume();
+    process(effect, 512);
+    effect.m_deliveries.clear();
+
+    effect.setParameter(4, 0.25f);
+    effect.setParameter(1, 0.5f);
+    process(effect, 512);
+    EXPECT_EQ(indexesOf(effect.m_deliveries), (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(effect.m_deliveries[1].second, 25.0f);
+    effect.m_deliveries.clear();
+
+    // The internal parameter is never delivered.
+    effect.setParameter(6, 1.0f);
+    process(effect, 512);
+    EXPECT_TRUE(effect.m_deliveries.empty());
+
+    // While a program loads the processing path delivers nothing; afterwards it catches up.
+    effect.getStore()->beginLoading();
+    effect.setParameter(2, 0.1f);
+    process(effect, 512);
+    EXPECT_TRUE(effect.m_deliveries.empty());
+    effect.getStore()->endLoading();
+    process(effect, 512);
+    EXPECT_EQ(indexesOf(effect.m_deliveries), (std::vector<int32_t>{2}));
+}
+
+TEST(UnduloPlugIn, DeliveredValuesStayInsideTheirRanges)
+{
+    RecordingPlugIn effect;
+    effect.resume();
+    process(effect, 512);
+    effect.m_deliveries.clear();
+
+    effect.setParameter(5, 2.0f);          // 49.8 ms stored
+    effect.setParameter(2, std::nanf("")); // NaN stored
+    effect.setParameter(3, -1.0f);         // -100 % stored
+    process(effect, 512);
+    const std::vector<std::pair<int32_t, float>> expected = {{2, 0.0f}, {5, 24.9f}, {3, 0.0f}};
+    EXPECT_EQ(effect.m_deliveries, expected);
+    // The store keeps what it was given.
+    EXPECT_EQ(effect.getParameter(5), 2.0f);
+    EXPECT_TRUE(std::isnan(effect.getParameter(2)));
+}
+
+TEST(UnduloPlugIn, AnArrangementWithoutChannelsProcessesNothing)
+{
+    RecordingPlugIn effect;
+    VstSpeakerArrangement none{};
+    none.type = kSpeakerArrEmpty;
+    EXPECT_TRUE(effect.setSpeakerArrangement(&none, &none));
+    effect.resume();
+    EXPECT_EQ(effect.getAlgorithmChannels(), 0);
+    std::vector<float> in(512, 0.5f);
+    std::vector<float> out(512, -7.0f);
+    float* inputs[] = {in.data()};
+    float* outputs[] = {out.data()};
+    effect.processReplacing(inputs, outputs, 512);
+    EXPECT_EQ(out[0], -7.0f);
+    EXPECT_FALSE(effect.setSpeakerArrangement(&none, nullptr));
+}
+
+TEST(UnduloPlugIn, DisplayTextsAndIdentity)
+{
+    RecordingPlugIn effect;
+    struct Case
+    {
+        int32_t index;
+        float plain;
+        const char* text;
+    } const cases[] = {
+        {0, 0.0f, "Sin"},    {0, 0.49f, "Sin"}, {0, 0.5f, "Rect"},
+        {0, 1.49f, "Rect"},  {0, 1.5f, "Tri"},  {0, 2.0f, "Tri"},
+        {5, 12.5f, "12.50"}, {1, 0.2f, "0.20"}, {3, 100.0f, "100.00"},
+    };
+    for (const Case& c : cases)
+    {
+        effect.getStore()->setValue(c.index, c.plain);
+        char text[512] = {};
+        effect.getParameterDisplay(c.index, text);
+        EXPECT_STREQ(text, c.text);
+    }
+    char text[512] = {};
+    EXPECT_TRUE(effect.getEffectName(text));
+    EXPECT_STREQ(text, "Undulo");
+    EXPECT_TRUE(effect.getVendorString(text));
+    EXPECT_STREQ(text, "Velmora International");
+    // The product editor declines the wheel.
+    EXPECT_EQ(effect.vendorSpecific(0x73744341, 0x57686565, nullptr, 1.0f), 0);
+}
+
+TEST(UnduloPlugIn, AutomationNoticesFromTheEffect)
+{
+    RecordingPlugIn effect;
+    hostCalls().clear();
+    effect.setParameterAutomated(2, 0.75f); // continuous: old value, then the new one
+    effect.setParameterAutomated(5, 0.2f);  // 249 steps: only the new value
+    std::vector<std::pair<int32_t, float>> notices;
+    for (const HostCall& call : hostCalls())
+    {
+        if (call.opcode == audioMasterAutomate)
+            notices.emplace_back(call.index, call.opt);
+    }
+    const std::vector<std::pair<int32_t, float>> expected = {{2, 0.5f}, {2, 0.75f}, {5, 0.2f}};
+    EXPECT_EQ(notices, expected);
+}
