@@ -118,6 +118,10 @@ public:
 
     // Control to host.
     void valueChanged(CDrawContext* context, CControl* control) override;
+    // A control's edit gesture, reported by the toolkit with the control's tag: the host hears
+    // it under the control's parameter, when that is one the host automates.
+    void beginEdit(int32_t tag) override;
+    void endEdit(int32_t tag) override;
 
     // Parses the deciphered text and applies the parts that flags ask for; false when the text
     // does not parse (the message box has then been shown).
@@ -150,6 +154,8 @@ public:
 protected:
     // Updates the controls bound to parameter `index` on the user-interface thread.
     void updateControls(int32_t index, float value);
+    // The host parameter of the control with this tag, or -1.
+    int32_t gestureParameter(int32_t tag) const;
     // Picks up parameters that another thread set since the last idle.
     void refreshFromStore();
     bool isUserInterfaceThread() const;

@@ -137,9 +137,8 @@ bool CEditorBasis::createControls()
     m_nControls = m_nDescriptions - failures;
     m_bControlsBuilt.store(true, std::memory_order_release);
 
-    // The frame keeps its own reference of the tooltip support.
-    CTooltipSupport* tooltips = new CTooltipSupport(m_pFrame, kToolTipDelay);
-    tooltips->forget();
+    // The tooltip support hands its creation reference to the frame.
+    new CTooltipSupport(m_pFrame, kToolTipDelay);
 
     if (m_pParamStore)
     {
@@ -312,6 +311,31 @@ void CEditorBasis::valueChanged(CDrawContext* /*context*/, CControl* control)
         effect->setParameter(p, value);
     if (m_nVstParameters == 0)
         platform::showMessageBox("Warning!", kVstParametersWarning);
+}
+
+int32_t CEditorBasis::gestureParameter(int32_t tag) const
+{
+    const ControlDescription* description = getDescription(tag);
+    if (!description || description->parameter < 0 || !m_pParamStore)
+        return -1;
+    int32_t p = description->parameter;
+    if (m_pParamStore->getTrackCount(p) > 0)
+        p += m_nTrackOffset;
+    return p < m_nVstParameters ? p : -1;
+}
+
+void CEditorBasis::beginEdit(int32_t tag)
+{
+    const int32_t parameter = gestureParameter(tag);
+    if (parameter >= 0)
+        AEffGUIEditor::beginEdit(parameter);
+}
+
+void CEditorBasis::endEdit(int32_t tag)
+{
+    const int32_t parameter = gestureParameter(tag);
+    if (parameter >= 0)
+        AEffGUIEditor::endEdit(parameter);
 }
 
 void CEditorBasis::setRectFromBackground()

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "editor/CEditorBasis.h"
+#include "editor/UnduloEditor.h"
+#include "plugin/COpcodesBasis.h"
+#include "plugin/UnduloPlugIn.h"
+#include "toolkit/CFrame.h"
+#include "vst/Opcodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace editortest
+{
+
+// What the host heard from the effect.
+struct HostEvent
+{
+    int32_t opcode;
+    int32_t index;
+    float value;
+};
+
+struct Message
+{
+    std::string title;
+    std::string text;
+};
+
+// Records host callbacks and message boxes of the test in progress.
+class Recorder
+{
+public:
+    static Recorder& get();
+
+    std::vector<HostEvent> events;
+    std::vector<Message> messages;
+
+    void clear()
+    {
+        events.clear();
+        messages.clear();
+    }
+    std::vector<HostEvent> eventsOf(int32_t opcode) const;
+    int32_t countMessages(const std::string& title, const std::string& text) const;
+};
+
+intptr_t hostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                      float opt);
+
+// The product's plug-in with its editor, message boxes recorded.
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the editor on an in-memory parent; answers the frame.
+    CFrame* open();
+    void close();
+
+    // Mouse gestures in frame coordinates.
+    void press(CPoint where, CButtonState buttons = kLButton);
+    void move(CPoint where, CButtonState buttons = kLButton);
+    void release(CPoint where, CButtonState buttons = kLButton);
+    void click(CPoint where, CButtonState buttons = kLButton);
+    void typeKey(int32_t character, uint8_t virt = 0);
+    void typeText(const char* text);
+
+    // The control whose description has this name (null when none).
+    CControl* controlNamed(const char* name) const;
+    int32_t indexNamed(const char* name) const;
+    // Centre of a control's rectangle in frame coordinates.
+    CPoint centreOf(const CControl* control) const;
+
+    UnduloPlugIn* m_pPlugin = nullptr;
+    CEditorBasis* m_pEditor = nullptr;
+    COpcodesBasis* m_pStore = nullptr;
+    CFrame* m_pFrame = nullptr;
+    int m_parentWindow = 0;
+};
+
+} // namespace editortest

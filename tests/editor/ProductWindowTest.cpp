@@ -1,0 +1,267 @@
+// The product's window driven with synthetic mouse and key events: what reaches the parameter
+// store and the host.
+#include "EditorFixture.h"
+
+#include "editor/controls/CLogKnob.h"
+#include "editor/controls/CNumberEdit.h"
+#include "toolkit/CControl.h"
+#include "toolkit/CTextEdit.h"
+
+#include <cmath>
+#include <string>
+
+using namespace editortest;
+
+namespace
+{
+constexpr int32_t kRate = 1;
+constexpr int32_t kDelay = 5;
+constexpr int32_t kReset = 6;
+} // namespace
+
+TEST_F(EditorTest, FilmStripKnobCoversItsRangeOverTwoHundredPixels)
+{
+    open();
+    m_pPlugin->setParameter(kDelay, 0.0f);
+    CControl* knob = controlNamed("KnobDelay");
+    const CPoint start = centreOf(knob);
+    Recorder::get().clear();
+    press(start);
+    move(CPoint(start.x + 100, start.y));
+    EXPECT_NEAR(m_pStore->getNormalized(kDelay), 0.5f, 0.003f);
+    move(CPoint(start.x + 100, start.y - 100));
+    release(CPoint(start.x + 100, start.y - 100));
+    EXPECT_FLOAT_EQ(m_pStore->getValue(kDelay), 24.9f);
+
+    // The gesture reaches the host under the knob's parameter, around its automation.
+    const auto& events = Recorder::get().events;
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(events.front().index, kDelay);
+    EXPECT_EQ(events.back().opcode, audioMasterEndEdit);
+    EXPECT_EQ(events.back().index, kDelay);
+    EXPECT_FLOAT_EQ(Recorder::get().eventsOf(audioMasterAutomate).back().value, 1.0f);
+}
+
+struct LinearDrag
+{
+    CButtonState modifiers;
+    int pixels;
+    float position;
+};
+
+class LogKnobLinearDrag : public EditorTest, public ::testing::WithParamInterface<LinearDrag>
+{
+};
+
+TEST_P(LogKnobLinearDrag, PositionMovesWithTheMouseAndTheValueFollowsTheCurve)
+{
+    const LinearDrag drag = GetParam();
+    open();
+    m_pPlugin->setParameter(kRate, 0.0f);
+    auto* knob = dynamic_cast<CLogKnob*>(controlNamed("KnobLfoRate"));
+    ASSERT_NE(knob, nullptr);
+    const CPoint start = centreOf(knob);
+    const CButtonState buttons = kLButton | drag.modifiers;
+    press(start, buttons);
+    // Up counts like right.
+    move(CPoint(start.x + drag.pixels / 2, start.y - (drag.pixels - drag.pixels / 2)), buttons);
+    release(start, buttons);
+    EXPECT_NEAR(knob->getPosition(), drag.position, 1e-5f);
+    EXPECT_NEAR(m_pStore->getNormalized(kRate), knob->positionToValue(drag.position), 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LogKnobLinearDrag,
+                         ::testing::Values(LinearDrag{0, 100, 0.5f}, LinearDrag{0, 200, 1.0f},
+                                           LinearDrag{0, 400, 1.0f}, LinearDrag{kShift, 150, 0.5f},
+                                           LinearDrag{kShift, 200, 2.0f / 3.0f},
+                                           LinearDrag{kShift, 300, 1.0f}));
+
+struct CircularDrag
+{
+    const char* name;
+    // Points on the knob's circle: 0 left, 1 top, 2 right.
+    int from;
+    int to;
+    float position;
+};
+
+class LogKnobCircularDrag : public EditorTest, public ::testing::WithParamInterface<CircularDrag>
+{
+};
+
+TEST_P(LogKnobCircularDrag, AltTurnsTheGestureCircular)
+{
+    const CircularDrag drag = GetParam();
+    open();
+    CControl* knob = controlNamed("KnobLfoRate");
+    const CRect r = knob->getFrameRect();
+    const CPoint c = centreOf(knob);
+    const CPoint points[] = {CPoint(r.left + 1, c.y), CPoint(c.x, r.top + 1),
+                             CPoint(r.right - 2, c.y)};
+    const CButtonState buttons = kLButton | kAlt;
+    press(points[drag.from], buttons);
+    move(points[drag.to], buttons);
+    release(points[drag.to], buttons);
+    EXPECT_NEAR(static_cast<CLogKnob*>(knob)->getPosition(), drag.position, 0.03f) << drag.name;
+}
+
+// Angles run from 5π/4 (position 0) clockwise over 3π/2: left is 1/6, top 1/2, right 5/6.
+INSTANTIATE_TEST_SUITE_P(, LogKnobCircularDrag,
+                         ::testing::Values(CircularDrag{"top to right", 1, 2, 5.0f / 6.0f},
+                                           CircularDrag{"left to top", 0, 1, 0.5f},
+                                           // More than half the range up drops to the minimum,
+                                           // more than half down jumps to the maximum.
+                                           CircularDrag{"left to right", 0, 2, 0.0f},
+                                           CircularDrag{"right to left", 2, 0, 1.0f}));
+
+TEST_F(EditorTest, CtrlClickResetsTheLogKnobAndIgnoresTheRestOfTheGesture)
+{
+    open();
+    m_pPlugin->setParameter(kRate, 1.0f);
+    auto* knob = dynamic_cast<CLogKnob*>(controlNamed("KnobLfoRate"));
+    Recorder::get().clear();
+    const CPoint start = centreOf(knob);
+    const CButtonState buttons = kLButton | kControl;
+    press(start, buttons);
+    EXPECT_NEAR(m_pStore->getValue(kRate), 0.2f, 1e-4f);
+    move(CPoint(start.x + 80, start.y), buttons);
+    release(CPoint(start.x + 80, start.y), buttons);
+    EXPECT_NEAR(m_pStore->getValue(kRate), 0.2f, 1e-4f);
+    EXPECT_FALSE(Recorder::get().eventsOf(audioMasterAutomate).empty());
+    EXPECT_TRUE(Recorder::get().eventsOf(audioMasterBeginEdit).empty());
+    EXPECT_TRUE(Recorder::get().eventsOf(audioMasterEndEdit).empty());
+}
+
+struct FieldText
+{
+    const char* name;
+    int32_t parameter;
+    float normalized;
+    const char* text;
+};
+
+class ProductFieldText : public EditorTest, public ::testing::WithParamInterface<FieldText>
+{
+};
+
+TEST_P(ProductFieldText, EditFieldsShowThePlainValueInTheirFormat)
+{
+    const FieldText field = GetParam();
+    open();
+    m_pPlugin->setParameter(field.parameter, field.normalized);
+    auto* edit = dynamic_cast<CTextEdit*>(controlNamed(field.name));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_STREQ(edit->getText(), field.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ProductFieldText,
+                         ::testing::Values(FieldText{"EditDelay", 5, 125.f / 249.f, "12.5 ms"},
+                                           FieldText{"EditLfoRate", 1, 0.075f, "0.75"},
+                                           FieldText{"EditLfoDepth", 2, 0.5f, "50.0 %"},
+                                           FieldText{"EditWet", 3, 0.25f, "25.0"},
+                                           // Unnamed fields keep the framework's format.
+                                           FieldText{"EditBlend", 4, 0.333f, "33.3"}));
+
+TEST_F(EditorTest, TypedNumbersAreLimitedAndAcceptADecimalComma)
+{
+    open();
+    CControl* edit = controlNamed("EditDelay");
+    struct Typed
+    {
+        const char* text;
+        float plain;
+        const char* shown;
+    };
+    for (const Typed& typed : {Typed{"30", 24.9f, "24.9 ms"}, Typed{"7,5", 7.5f, "7.5 ms"},
+                               Typed{"no number", 0.0f, "0.0 ms"}})
+    {
+        click(centreOf(edit));
+        for (int i = 0; i < 16; ++i)
+            typeKey(0, VKEY_BACK);
+        typeText(typed.text);
+        typeKey(0, VKEY_RETURN);
+        EXPECT_NEAR(m_pStore->getValue(kDelay), typed.plain, 1e-5f) << typed.text;
+        EXPECT_STREQ(static_cast<CTextEdit*>(edit)->getText(), typed.shown) << typed.text;
+    }
+}
+
+TEST_F(EditorTest, RadioButtonsOfOneGroupShowExactlyTheChosenShape)
+{
+    open();
+    const char* names[] = {"ShapeSine", "ShapeSquare", "ShapeTriangle"};
+    for (int chosen : {2, 1, 0})
+    {
+        Recorder::get().clear();
+        click(centreOf(controlNamed(names[chosen])));
+        EXPECT_FLOAT_EQ(m_pStore->getValue(0), static_cast<float>(chosen));
+        const auto automation = Recorder::get().eventsOf(audioMasterAutomate);
+        ASSERT_FALSE(automation.empty());
+        EXPECT_EQ(automation.back().index, 0);
+        EXPECT_FLOAT_EQ(automation.back().value, chosen * 0.5f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(controlNamed(names[i])->getValue(), i == chosen ? 1.0f : 0.0f);
+    }
+}
+
+TEST_F(EditorTest, ResetRestoresEveryDefaultAsAutomationRateFirst)
+{
+    open();
+    const float moved[] = {1.0f, 0.9f, 0.1f, 0.8f, 0.2f, 0.7f};
+    for (int32_t i = 0; i < 6; ++i)
+        m_pPlugin->setParameter(i, moved[i]);
+    Recorder::get().clear();
+
+    click(centreOf(controlNamed("Reset")));
+
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(m_pStore->getValue(i), m_pStore->getDefaultPlain(i)) << i;
+    const auto automation = Recorder::get().eventsOf(audioMasterAutomate);
+    ASSERT_FALSE(automation.empty());
+    EXPECT_EQ(automation.front().index, 1);
+    bool told[7] = {};
+    for (const HostEvent& event : automation)
+        told[event.index] = true;
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_TRUE(told[i]) << i;
+    // The reset button's own parameter lies beyond the host's: set without automation.
+    EXPECT_FALSE(told[kReset]);
+    EXPECT_FLOAT_EQ(m_pStore->getValue(kReset), 1.0f);
+    // The window follows.
+    EXPECT_NEAR(controlNamed("KnobDelay")->getValue(), m_pStore->getNormalized(kDelay), 1e-6f);
+    EXPECT_STREQ(static_cast<CTextEdit*>(controlNamed("EditDelay"))->getText(), "11.9 ms");
+}
+
+TEST_F(EditorTest, AboutBoxOpensAndClosesOnClicks)
+{
+    CFrame* frame = open();
+    CControl* about = m_pEditor->getAboutBox();
+    ASSERT_NE(about, nullptr);
+    for (int round = 0; round < 2; ++round)
+    {
+        click(centreOf(about));
+        EXPECT_FLOAT_EQ(about->getValue(), 1.0f);
+        ASSERT_NE(frame->getModalView(), nullptr);
+        // The bitmap covers the whole window.
+        EXPECT_EQ(frame->getModalView()->getFrameRect(), CRect(0, 0, 189, 250));
+        click(CPoint(100, 200));
+        EXPECT_FLOAT_EQ(about->getValue(), 0.0f);
+        EXPECT_EQ(frame->getModalView(), nullptr);
+    }
+    // Closed, it lets clicks elsewhere through.
+    const float before = m_pStore->getValue(0);
+    click(centreOf(controlNamed("ShapeTriangle")));
+    EXPECT_NE(m_pStore->getValue(0), before);
+}
+
+TEST_F(EditorTest, IdleWithNothingChangedRedrawsNothing)
+{
+    CFrame* frame = open();
+    m_pEditor->idle();
+    EXPECT_GT(frame->getLastUpdateAreaCount(), 0);
+    m_pEditor->idle();
+    EXPECT_EQ(frame->getLastUpdateAreaCount(), 0);
+    m_pPlugin->setParameter(kDelay, 0.25f);
+    m_pEditor->idle();
+    EXPECT_GT(frame->getLastUpdateAreaCount(), 0);
+}
