@@ -29,7 +29,7 @@ struct ControlDescription
     char type[64] = {}; // element name: the control type
     char style[64] = {};
     char buttonText[64] = {};
-    char toolTip[255] = {}; // after the escapes, ISO 8859-1 bytes unless the text is UTF-8
+    char toolTip[255] = {}; // tooltip text after the escapes
     char fgColor[32] = {};
     char bgColor[32] = {};
     std::uint8_t normalized = 0; // set by the editor in its own copy

@@ -21,12 +21,32 @@ bool equals(const char* a, const char* b)
     return std::strcmp(a, b) == 0;
 }
 
-// Attributes come as name, value, name, value, ..., null.
-template <typename Visit> void forEachAttribute(const XML_Char** attributes, Visit visit)
+// Attributes come as name, value, name, value, ..., null; iterated as (key, value) pairs.
+class AttributeList
 {
-    for (; attributes != nullptr && attributes[0] != nullptr; attributes += 2)
-        visit(attributes[0], attributes[1]);
-}
+public:
+    struct Iterator
+    {
+        const XML_Char** m_ppPair;
+        std::pair<const char*, const char*> operator*() const { return {m_ppPair[0], m_ppPair[1]}; }
+        Iterator& operator++()
+        {
+            m_ppPair += 2;
+            return *this;
+        }
+        bool operator!=(const Iterator&) const
+        {
+            return m_ppPair != nullptr && *m_ppPair != nullptr;
+        }
+    };
+
+    explicit AttributeList(const XML_Char** attributes) : m_ppAttributes(attributes) {}
+    Iterator begin() const { return {m_ppAttributes}; }
+    Iterator end() const { return {nullptr}; }
+
+private:
+    const XML_Char** m_ppAttributes;
+};
 
 std::int32_t styleClass(const char* word)
 {
@@ -106,6 +126,8 @@ void XmlParser::parse(IByteStream& input)
 void XmlParser::readPieces(IByteStream& input)
 {
     m_controls.clear();
+    m_controlPositions.clear();
+    m_groupSizes.clear();
     char piece[kPieceSize];
     std::size_t length = 0;
     do
@@ -199,43 +221,41 @@ void XmlParser::onEndElement(const XML_Char* name)
 
 void XmlParser::readEncoding(const XML_Char** attributes)
 {
-    forEachAttribute(attributes,
-                     [&](const char* key, const char* value)
-                     {
-                         if (equals(key, "format") && equals(value, "UTF8"))
-                             m_parameterTemplate.utf8 = 1;
-                         else if (equals(key, "locale"))
-                             copyText(m_parameterTemplate.locale, value);
-                     });
+    for (const auto [key, value] : AttributeList(attributes))
+    {
+        if (equals(key, "format") && equals(value, "UTF8"))
+            m_parameterTemplate.utf8 = 1;
+        else if (equals(key, "locale"))
+            copyText(m_parameterTemplate.locale, value);
+    }
 }
 
 void XmlParser::readParameter(const XML_Char** attributes)
 {
     ParameterDescription record = m_parameterTemplate;
-    forEachAttribute(attributes,
-                     [&](const char* key, const char* value)
-                     {
-                         if (equals(key, "min"))
-                             record.min = readReal(value);
-                         else if (equals(key, "max"))
-                             record.max = readReal(value);
-                         else if (equals(key, "step"))
-                             record.step = readReal(value);
-                         else if (equals(key, "default"))
-                             record.value = record.defaultValue = readReal(value);
-                         else if (equals(key, "name"))
-                             copyText(record.name, value);
-                         else if (equals(key, "friendlyName"))
-                             copyText(record.friendlyName, value);
-                         else if (equals(key, "label"))
-                             copyText(record.label, value);
-                         else if (equals(key, "size"))
-                             record.size = readInteger(value);
-                         else if (equals(key, "nTracks"))
-                             record.nTracks = readInteger(value);
-                         else if (equals(key, "style"))
-                             record.style = styleClass(value);
-                     });
+    for (const auto [key, value] : AttributeList(attributes))
+    {
+        if (equals(key, "min"))
+            record.min = readReal(value);
+        else if (equals(key, "max"))
+            record.max = readReal(value);
+        else if (equals(key, "step"))
+            record.step = readReal(value);
+        else if (equals(key, "default"))
+            record.value = record.defaultValue = readReal(value);
+        else if (equals(key, "name"))
+            copyText(record.name, value);
+        else if (equals(key, "friendlyName"))
+            copyText(record.friendlyName, value);
+        else if (equals(key, "label"))
+            copyText(record.label, value);
+        else if (equals(key, "size"))
+            record.size = readInteger(value);
+        else if (equals(key, "nTracks"))
+            record.nTracks = readInteger(value);
+        else if (equals(key, "style"))
+            record.style = styleClass(value);
+    }
     // Every copy counts towards the limit, so a huge track count fails before any work.
     if (record.nTracks > kMaxParameters)
         throw CDescriptionError("Too Many Parameters");
@@ -257,16 +277,17 @@ void XmlParser::readParameter(const XML_Char** attributes)
 
 void XmlParser::enterParameter(const ParameterDescription& record)
 {
-    for (ParameterDescription& existing : m_parameters)
-        if (equals(existing.name, record.name))
-        {
-            existing = record;
-            return;
-        }
+    const auto known = m_parameterPositions.find(record.name);
+    if (known != m_parameterPositions.end())
+    {
+        m_parameters[known->second] = record;
+        return;
+    }
     // A track count in the millions would otherwise exhaust memory and time.
     if (getParameterCount() >= kMaxParameters)
         throw CDescriptionError("Too Many Parameters");
     m_parameters.push_back(record);
+    m_parameterPositions.emplace(record.name, m_parameters.size() - 1);
 }
 
 void XmlParser::sortParameters()
@@ -274,21 +295,24 @@ void XmlParser::sortParameters()
     std::stable_sort(m_parameters.begin(), m_parameters.end(),
                      [](const ParameterDescription& a, const ParameterDescription& b)
                      { return a.style < b.style; });
+    m_parameterPositions.clear();
     for (std::size_t i = 0; i < m_parameters.size(); ++i)
+    {
         m_parameters[i].index = static_cast<std::int32_t>(i);
+        m_parameterPositions.emplace(m_parameters[i].name, i);
+    }
 }
 
 void XmlParser::readResource(const XML_Char** attributes)
 {
     ResourceEntry entry;
-    forEachAttribute(attributes,
-                     [&](const char* key, const char* value)
-                     {
-                         if (equals(key, "name"))
-                             entry.name = value;
-                         else if (equals(key, "id"))
-                             entry.id = readInteger(value);
-                     });
+    for (const auto [key, value] : AttributeList(attributes))
+    {
+        if (equals(key, "name"))
+            entry.name = value;
+        else if (equals(key, "id"))
+            entry.id = readInteger(value);
+    }
     for (const ResourceEntry& existing : m_resourceEntries)
         if (existing.name == entry.name)
             return; // the first declaration stays
@@ -299,12 +323,11 @@ void XmlParser::readResource(const XML_Char** attributes)
 
 void XmlParser::readTemplate(const XML_Char** attributes)
 {
-    forEachAttribute(attributes,
-                     [&](const char* key, const char* value)
-                     {
-                         if (equals(key, "background"))
-                             m_backgroundName = value;
-                     });
+    for (const auto [key, value] : AttributeList(attributes))
+    {
+        if (equals(key, "background"))
+            m_backgroundName = value;
+    }
 }
 
 std::int32_t XmlParser::findResourceId(const char* name) const
@@ -322,67 +345,73 @@ void XmlParser::readControl(const XML_Char* name, const XML_Char** attributes)
 
     ControlDescription control;
     control.container = m_nContainer;
-    forEachAttribute(attributes,
-                     [&](const char* key, const char* value)
-                     {
-                         if (equals(key, "name"))
-                             copyText(control.name, value);
-                         else if (equals(key, "style"))
-                             copyText(control.style, value);
-                         else if (equals(key, "fgColor"))
-                             copyText(control.fgColor, value);
-                         else if (equals(key, "bgColor"))
-                             copyText(control.bgColor, value);
-                         else if (equals(key, "size"))
-                         {
-                             std::int32_t rectangle[4] = {0, 0, 0, 0};
-                             scanIntegerList(value, rectangle, 4);
-                             control.x = rectangle[0];
-                             control.y = rectangle[1];
-                             control.width = rectangle[2];
-                             control.height = rectangle[3];
-                         }
-                         else if (equals(key, "fontsize"))
-                             scanInteger(value, control.fontSize);
-                         else if (equals(key, "background") && value[0] != '\0')
-                             control.background = findResourceId(value);
-                         else if (equals(key, "handle") && value[0] != '\0')
-                             control.handle = findResourceId(value);
-                         else if (equals(key, "handleOver") && value[0] != '\0')
-                             control.handleOver = findResourceId(value);
-                         else if (equals(key, "backgroundOver") && value[0] != '\0')
-                             control.backgroundOver = findResourceId(value);
-                         else if (equals(key, "parameter"))
-                             bindParameter(control, value);
-                         else if (equals(key, "group") && value[0] != '\0')
-                         {
-                             copyText(control.group, value);
-                             control.groupValue = static_cast<std::int32_t>(
-                                 std::count_if(m_controls.begin(), m_controls.end(),
-                                               [&](const ControlDescription& c)
-                                               { return equals(c.group, control.group); }));
-                         }
-                         else if (equals(key, "ButtonText"))
-                             copyText(control.buttonText, value);
-                         else if (equals(key, "ToolTip") && value[0] != '\0')
-                             applyToolTip(control, value);
-                         else if (equals(key, "base"))
-                             control.base = readReal(value);
-                         else if (equals(key, "alpha"))
-                             control.alpha = readReal(value);
-                         else if (equals(key, "drawMode"))
-                             control.drawMode = truncateToInteger(readReal(value));
-                     });
+    for (const auto [key, value] : AttributeList(attributes))
+    {
+        if (equals(key, "name"))
+            copyText(control.name, value);
+        else if (equals(key, "style"))
+            copyText(control.style, value);
+        else if (equals(key, "fgColor"))
+            copyText(control.fgColor, value);
+        else if (equals(key, "bgColor"))
+            copyText(control.bgColor, value);
+        else if (equals(key, "size"))
+        {
+            std::int32_t rectangle[4] = {0, 0, 0, 0};
+            scanIntegerList(value, rectangle, 4);
+            control.x = rectangle[0];
+            control.y = rectangle[1];
+            control.width = rectangle[2];
+            control.height = rectangle[3];
+        }
+        else if (equals(key, "fontsize"))
+        {
+            const char* text = value;
+            scanInteger(text, control.fontSize);
+        }
+        else if (equals(key, "background") && value[0] != '\0')
+            control.background = findResourceId(value);
+        else if (equals(key, "handle") && value[0] != '\0')
+            control.handle = findResourceId(value);
+        else if (equals(key, "handleOver") && value[0] != '\0')
+            control.handleOver = findResourceId(value);
+        else if (equals(key, "backgroundOver") && value[0] != '\0')
+            control.backgroundOver = findResourceId(value);
+        else if (equals(key, "parameter"))
+            bindParameter(control, value);
+        else if (equals(key, "group") && value[0] != '\0')
+        {
+            copyText(control.group, value);
+            const auto members = m_groupSizes.find(control.group);
+            control.groupValue = members != m_groupSizes.end() ? members->second : 0;
+        }
+        else if (equals(key, "ButtonText"))
+            copyText(control.buttonText, value);
+        else if (equals(key, "ToolTip") && value[0] != '\0')
+            applyToolTip(control, value);
+        else if (equals(key, "base"))
+            control.base = readReal(value);
+        else if (equals(key, "alpha"))
+            control.alpha = readReal(value);
+        else if (equals(key, "drawMode"))
+            control.drawMode = truncateToInteger(readReal(value));
+    }
     control.index = getControlCount();
     copyText(control.type, name);
 
-    for (ControlDescription& existing : m_controls)
-        if (equals(existing.name, control.name))
-        {
-            existing = control; // keeps the index it was read with
-            return;
-        }
+    if (control.group[0] != '\0')
+        ++m_groupSizes[control.group];
+    const auto known = m_controlPositions.find(control.name);
+    if (known != m_controlPositions.end())
+    {
+        ControlDescription& existing = m_controls[known->second];
+        if (existing.group[0] != '\0')
+            --m_groupSizes[existing.group];
+        existing = control; // keeps the index it was read with
+        return;
+    }
     m_controls.push_back(control);
+    m_controlPositions.emplace(control.name, m_controls.size() - 1);
 }
 
 void XmlParser::bindParameter(ControlDescription& control, const char* parameterName)
@@ -390,15 +419,14 @@ void XmlParser::bindParameter(ControlDescription& control, const char* parameter
     // Names are compared as they are stored: cut to the field's size.
     char key[sizeof ParameterDescription::name];
     copyText(key, parameterName);
-    const auto found =
-        std::find_if(m_parameters.begin(), m_parameters.end(),
-                     [&](const ParameterDescription& p) { return equals(p.name, key); });
-    if (found == m_parameters.end())
+    const auto known = m_parameterPositions.find(key);
+    if (known == m_parameterPositions.end())
     {
         std::printf("\nWarning: Parameter \"%s\" not found!\n", parameterName);
         std::fflush(stdout);
         return;
     }
+    const auto found = m_parameters.begin() + static_cast<std::ptrdiff_t>(known->second);
     control.parameter = found->index;
     const std::int32_t controlIndex = getControlCount();
     const std::ptrdiff_t tracks = std::max<std::int32_t>(found->nTracks, 1);

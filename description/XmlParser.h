@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Reads description documents into parameter records, control records, bitmap resource ids and
@@ -69,4 +70,9 @@ private:
     std::int32_t m_nContainer = -1;
     std::int32_t m_nContainerCount = 0;
     std::int32_t m_charWidths[256];
+    // Lookups by name, so that large documents stay linear: positions in m_parameters and
+    // m_controls, and the number of controls held per group name.
+    std::unordered_map<std::string, std::size_t> m_parameterPositions;
+    std::unordered_map<std::string, std::size_t> m_controlPositions;
+    std::unordered_map<std::string, std::int32_t> m_groupSizes;
 };

@@ -140,6 +140,21 @@ TEST(XmlParserControls, GroupMembersStandForTheirPositionInTheGroup)
     EXPECT_EQ(named(controls, "none").groupValue, -1);
 }
 
+TEST(XmlParserControls, AReplacedGroupMemberNoLongerCounts)
+{
+    XmlParser parser;
+    parseText(parser, R"(<template>
+        <b name="a" group="g"/><b name="x" group="h"/><b name="a" group="g"/><b name="c" group="g"/>
+        <b name="x" group="g"/><b name="d" group="h"/>
+    </template>)");
+    const auto controls = controlsOf(parser);
+    // The second "a" still sees the first one, which it then replaces.
+    EXPECT_EQ(named(controls, "a").groupValue, 1);
+    EXPECT_EQ(named(controls, "c").groupValue, 1);
+    EXPECT_EQ(named(controls, "x").groupValue, 2);
+    EXPECT_EQ(named(controls, "d").groupValue, 0);
+}
+
 TEST(XmlParserControls, ContainersAreNumberedAcrossReadingsOfOneParser)
 {
     const char* text = R"(<template>
