@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -67,7 +68,15 @@ void UnduloPlugIn::reinitAlgorithm()
         channels = 0;
     m_nAlgoChannels = channels;
 
-    createAlgorithm(channels, static_cast<int32_t>(m_fSampleRate), channels);
+    try
+    {
+        createAlgorithm(channels, static_cast<int32_t>(m_fSampleRate), channels);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A block size too large to allocate for: no algorithm, the outputs stay untouched.
+        m_pAlgo = nullptr;
+    }
     if (m_pAlgo)
     {
         m_nAlgoBlockSize.store(m_nBlockSize);

@@ -136,3 +136,19 @@ TEST_F(OpcodesTest, SpeakerArrangementIsAlwaysAccepted)
     EXPECT_EQ(m_host.effect()->numInputs, 1);
     EXPECT_EQ(m_host.effect()->numOutputs, 1);
 }
+
+TEST_F(OpcodesTest, EditorOpensIdlesAndClosesOnAnyParent)
+{
+    EXPECT_EQ(m_host.dispatch(effEditOpen, 0, 0, nullptr), 0);
+    int parent = 0; // the frame draws into memory: any parent handle will do
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(m_host.dispatch(effEditOpen, 0, 0, &parent), 1);
+        m_host.setParameter(5, 0.25f);
+        EXPECT_EQ(m_host.dispatch(effEditIdle), 0);
+        // With the window open the keys still end with the plug-in, which declines them.
+        EXPECT_EQ(m_host.dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
+        EXPECT_EQ(m_host.dispatch(effEditClose), 0);
+    }
+    EXPECT_FLOAT_EQ(m_host.getParameter(5), 62.0f / 249.0f);
+}
