@@ -18,6 +18,13 @@ std::atomic<std::int32_t> g_nLiveBitmaps{0};
 
 // Bitmaps larger than this are refused: a damaged header must not ask for gigabytes.
 constexpr png_uint_32 kMaxSide = 16384;
+constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 24;
+
+bool acceptableSize(std::uint64_t width, std::uint64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
+}
 
 enum class BlitMode
 {
@@ -88,7 +95,7 @@ bool CBitmap::decode(const void* pngData, std::size_t size)
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, pngData, size))
         return false;
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide)
+    if (!acceptableSize(image.width, image.height))
     {
         png_image_free(&image);
         return false;

@@ -2,6 +2,7 @@
 #include "toolkit/CDrawContext.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -27,6 +28,22 @@ std::vector<std::uint8_t> pngOf(const CCanvas& canvas)
     std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(canvas.encodePng(bytes));
     return bytes;
+}
+
+// The same PNG with its header claiming another size (and a matching checksum).
+std::vector<std::uint8_t> withClaimedSize(std::vector<std::uint8_t> png, std::uint32_t width,
+                                          std::uint32_t height)
+{
+    // Signature (8), chunk length (4), "IHDR" (4), then width and height, big-endian.
+    for (int i = 0; i < 4; ++i)
+    {
+        png[16 + i] = std::uint8_t(width >> (24 - 8 * i));
+        png[20 + i] = std::uint8_t(height >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, png.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    return png;
 }
 } // namespace
 
@@ -56,7 +73,11 @@ TEST(CBitmapTest, DamagedOrMissingDataGivesAnEmptyBitmap)
 {
     std::vector<std::uint8_t> png = pngOf(makeSource());
     const std::vector<std::vector<std::uint8_t>> inputs = {
-        {}, {1, 2, 3}, std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2)};
+        {},
+        {1, 2, 3},
+        std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2),
+        withClaimedSize(png, 60000, 60000), // refused before anything is allocated
+        withClaimedSize(png, 6, 400)};      // more rows claimed than the data holds
     for (const auto& input : inputs)
     {
         CBitmap* bitmap = new CBitmap(input.data(), input.size());
@@ -69,6 +90,12 @@ TEST(CBitmapTest, DamagedOrMissingDataGivesAnEmptyBitmap)
         EXPECT_EQ(canvas.getPixel(0, 0), kWhiteCColor);
         bitmap->forget();
     }
+    // The patch itself keeps a PNG readable: the same size through it still decodes.
+    const std::vector<std::uint8_t> same = withClaimedSize(png, 6, 4);
+    CBitmap* control = new CBitmap(same.data(), same.size());
+    EXPECT_TRUE(control->isLoaded());
+    control->forget();
+
     CBitmap* unknown = new CBitmap(-12345);
     EXPECT_FALSE(unknown->isLoaded());
     EXPECT_EQ(unknown->getResourceId(), -12345);
