@@ -13,6 +13,11 @@ namespace
 {
 std::atomic<bool> g_counting{false};
 std::atomic<int> g_allocations{0};
+std::uint64_t g_now = 0;
+std::uint64_t testClock()
+{
+    return g_now;
+}
 } // namespace
 
 void* operator new(std::size_t size)
@@ -42,8 +47,10 @@ TEST(IdleAllocationTest, ACleanFrameIdlesWithoutAllocating)
         group->addView(new ProbeView(CRect(i * 5, i * 5, i * 5 + 20, i * 5 + 20)));
         frame->addView(new ProbeView(CRect(i * 9, 200, i * 9 + 8, 240)));
     }
-    new CTooltipSupport(frame, 500);
-    frame->mouseMoved(5, 5, 0);
+    // The mouse rests long over a view without a tooltip: the tooltip check runs every time.
+    new CTooltipSupport(frame, 500, testClock);
+    frame->mouseMoved(15, 15, 0);
+    g_now = 10000;
     frame->idle();
 
     g_allocations = 0;
