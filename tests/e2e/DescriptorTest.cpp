@@ -45,6 +45,21 @@ TEST(Entry, ExportsOnlyTheThreeEntryPoints)
     EXPECT_EQ(definedDynamicSymbols(), expected);
 }
 
+TEST(Entry, LoadsWithEverySymbolResolved)
+{
+    // ldd -r relocates the library in a process of its own and names what stays unresolved.
+    const std::string command = std::string("ldd -r ") + UNDULO_PLUGIN_PATH + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe))
+        output += line;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_EQ(output.find("undefined symbol"), std::string::npos) << output;
+    EXPECT_EQ(output.find("not found"), std::string::npos) << output;
+}
+
 TEST(Entry, AsksForTheVersionFirstAndNeedsAVst2Host)
 {
     for (const char* name : {"VSTPluginMain", "main", "MAIN"})
