@@ -57,7 +57,7 @@ void EditorTest::SetUp()
         [](const char* title, const char* text) {
             Recorder::get().messages.push_back({title, text});
         });
-    m_pPlugin = new UnduloPlugIn(hostCallback);
+    m_pPlugin = new TestPlugIn(hostCallback);
     m_pPlugin->setup();
     m_pEditor = dynamic_cast<CEditorBasis*>(m_pPlugin->getEditor());
     m_pStore = m_pPlugin->getStore();

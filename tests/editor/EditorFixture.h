@@ -51,6 +51,14 @@ public:
 intptr_t hostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                       float opt);
 
+// The product's plug-in; tests may give it an editor of their own.
+class TestPlugIn : public UnduloPlugIn
+{
+public:
+    using CPluginBasis::setEditorBasis;
+    using UnduloPlugIn::UnduloPlugIn;
+};
+
 // The product's plug-in with its editor, message boxes recorded.
 class EditorTest : public ::testing::Test
 {
@@ -76,7 +84,7 @@ protected:
     // Centre of a control's rectangle in frame coordinates.
     CPoint centreOf(const CControl* control) const;
 
-    UnduloPlugIn* m_pPlugin = nullptr;
+    TestPlugIn* m_pPlugin = nullptr;
     CEditorBasis* m_pEditor = nullptr;
     COpcodesBasis* m_pStore = nullptr;
     CFrame* m_pFrame = nullptr;

@@ -1,0 +1,338 @@
+// Windows built from small descriptions of our own: every control type, its set-up and the
+// messages of bad descriptions.
+#include "EditorFixture.h"
+
+#include "description/CMemoryStream.h"
+#include "description/ControlDescription.h"
+#include "editor/controls/CAnimLogKnob.h"
+#include "editor/controls/CLogKnob.h"
+#include "toolkit/CAnimKnob.h"
+#include "toolkit/CBitmap.h"
+#include "toolkit/CHorizontalSlider.h"
+#include "toolkit/CParamDisplay.h"
+#include "toolkit/CViewContainer.h"
+#include "toolkit/CVuMeter.h"
+
+#include <string>
+#include <vector>
+
+using namespace editortest;
+
+namespace
+{
+
+// The framework editor with a chosen count of host-automated parameters.
+class TestEditor : public CEditorBasis
+{
+public:
+    TestEditor(AudioEffectX* effect, COpcodesBasis* store, int32_t vstParameters)
+        : CEditorBasis(effect, store, nullptr)
+    {
+        m_nVstParameters = vstParameters;
+    }
+};
+
+const char* const kHead = R"(
+<parameters>
+  <parameter name="level" min="0" max="100" step="0" default="25" style="automatable"/>
+  <parameter name="choice" min="0" max="2" step="1" default="1" style="automatable"/>
+  <parameter name="meter" min="0" max="1" step="0" default="0" style="external"/>
+</parameters>
+<resources>
+  <png name="background" id="1001"/>
+  <png name="knob" id="1002"/>
+  <png name="handle" id="1003"/>
+</resources>
+<template name="main" background="background">
+)";
+
+class FactoryTest : public EditorTest
+{
+protected:
+    // Replaces the product's editor by one that reads `controls` and opens its window.
+    TestEditor* build(const std::string& controls, int32_t vstParameters = 3, bool openIt = true)
+    {
+        AEffEditor* previous = m_pPlugin->getEditor();
+        auto* editor = new TestEditor(m_pPlugin, m_pStore, vstParameters);
+        delete previous;
+        m_pPlugin->setEditorBasis(editor);
+        m_pEditor = editor;
+        const std::string text = std::string(kHead) + controls + "</template>";
+        CMemoryStream stream(text.data(), text.size());
+        EXPECT_TRUE(editor->applyDescription(stream, CEditorBasis::kFirstReading));
+        if (openIt)
+            open();
+        return editor;
+    }
+
+    template <typename T> T* control(const char* name) const
+    {
+        return dynamic_cast<T*>(controlNamed(name));
+    }
+};
+
+} // namespace
+
+TEST_F(FactoryTest, TypeNamesMatchInAnyCase)
+{
+    build(R"(<KNOB name="k" size="0,0,40,40" handle="handle" parameter="level"/>
+             <hslider name="s" size="0,50,150,12" handle="handle" parameter="level"/>
+             <meterled name="m" size="0,70,10,20" background="handle" handle="handle"
+                       parameter="meter"/>
+             <DISPLAY name="d" size="0,100,40,12" parameter="level"/>)");
+    EXPECT_TRUE(controlNamed("k")->isTypeOf("CKnob"));
+    EXPECT_TRUE(controlNamed("s")->isTypeOf("CHorizontalSlider"));
+    EXPECT_TRUE(controlNamed("m")->isTypeOf("CVuMeter"));
+    EXPECT_TRUE(controlNamed("d")->isTypeOf("CParamDisplay"));
+    EXPECT_EQ(m_pEditor->getControlCount(), 4);
+    EXPECT_TRUE(Recorder::get().messages.empty());
+}
+
+TEST_F(FactoryTest, SliderHandleTravelsOverTheRestOfItsLength)
+{
+    build(R"(<HSlider name="left" size="10,100,150,12" handle="handle" parameter="level"/>
+             <HSlider name="right" size="10,120,150,12" handle="handle" parameter="level"
+                      style="right"/>
+             <VSlider name="up" size="0,0,42,128" handle="handle" parameter="level"/>)");
+    auto* left = control<CSlider>("left");
+    auto* right = control<CSlider>("right");
+    auto* up = control<CSlider>("up");
+    // The handle bitmap is 42 × 12: it travels 150 − 42 and 128 − 12 pixels.
+    m_pPlugin->setParameter(0, 0.f);
+    EXPECT_EQ(left->getHandleRect().left, 10);
+    EXPECT_EQ(right->getHandleRect().left, 118);
+    EXPECT_EQ(up->getHandleRect().top, 116);
+    m_pPlugin->setParameter(0, 1.f);
+    EXPECT_EQ(left->getHandleRect().left, 118);
+    EXPECT_EQ(right->getHandleRect().left, 10);
+    EXPECT_EQ(up->getHandleRect().top, 0);
+}
+
+TEST_F(FactoryTest, DisplaysTakeTheirColoursAndShowPlainValues)
+{
+    build(R"(<display name="red" size="0,0,60,20" parameter="level" fgColor="255,0,0,255"/>
+             <display name="plain" size="0,30,60,20" parameter="level"/>
+             <display name="wrapped" size="0,60,60,20" fgColor="300,-1,0,255"/>
+             <display name="broken" size="0,90,60,20" fgColor="1,2,3" bgColor="9,9"/>)");
+    EXPECT_EQ(control<CParamDisplay>("red")->getFontColor(), MakeCColor(255, 0, 0, 255));
+    EXPECT_EQ(control<CParamDisplay>("plain")->getFontColor(), MakeCColor(255, 255, 255, 255));
+    EXPECT_EQ(control<CParamDisplay>("plain")->getBackColor(), MakeCColor(0, 0, 0, 255));
+    EXPECT_EQ(control<CParamDisplay>("wrapped")->getFontColor(), MakeCColor(44, 255, 0, 255));
+    EXPECT_EQ(control<CParamDisplay>("broken")->getFontColor(), MakeCColor(255, 255, 255, 255));
+    EXPECT_EQ(control<CParamDisplay>("broken")->getBackColor(), MakeCColor(0, 0, 0, 255));
+
+    m_pPlugin->setParameter(0, 0.5f);
+    EXPECT_FLOAT_EQ(controlNamed("red")->getValue(), 50.f);
+    m_pEditor->idle();
+    // The red display's text is drawn in red on black.
+    const CCanvas& canvas = m_pFrame->getCanvas();
+    int red = 0;
+    int other = 0;
+    for (int y = 0; y < 20; ++y)
+    {
+        for (int x = 0; x < 60; ++x)
+        {
+            const CColor pixel = canvas.getPixel(x, y);
+            if (pixel.red > 150 && pixel.green < 60 && pixel.blue < 60)
+                ++red;
+            else if (pixel.green > 150)
+                ++other;
+        }
+    }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(FactoryTest, NoMouseControlsIgnoreClicksButFollowTheirParameter)
+{
+    build(R"(<knob name="k" size="20,20,40,40" handle="handle" parameter="level"
+                   style="noMouse"/>)");
+    CControl* knob = controlNamed("k");
+    EXPECT_FALSE(knob->getMouseEnabled());
+    const float before = m_pStore->getValue(0);
+    press(CPoint(40, 40));
+    move(CPoint(140, 40));
+    release(CPoint(140, 40));
+    EXPECT_FLOAT_EQ(m_pStore->getValue(0), before);
+    m_pPlugin->setParameter(0, 0.75f);
+    EXPECT_FLOAT_EQ(knob->getValue(), 0.75f);
+}
+
+TEST_F(FactoryTest, UnknownAndUserTypesMakeNoControlAndCountAsFailures)
+{
+    build(R"(<knob name="k" size="0,0,40,40" parameter="level"/>
+             <User name="u" size="0,0,10,10"/>
+             <Wobble name="w1" size="0,0,10,10"/>
+             <Wobble name="w2" size="0,0,10,10"/>)");
+    EXPECT_EQ(Recorder::get().countMessages("Wobble", "No standard control found"), 2);
+    EXPECT_EQ(m_pEditor->getDescriptionCount(), 4);
+    EXPECT_EQ(m_pEditor->getControlCount(), 1);
+    EXPECT_EQ(controlNamed("u"), nullptr);
+    EXPECT_EQ(controlNamed("w1"), nullptr);
+    // Controls after a failure still follow their parameters.
+    m_pPlugin->setParameter(0, 0.25f);
+    EXPECT_FLOAT_EQ(controlNamed("k")->getValue(), 0.25f);
+}
+
+TEST_F(FactoryTest, ImageCountsComeFromTheBackgroundBitmap)
+{
+    build(R"(<AnimKnob name="strip" size="0,0,49,49" background="knob" parameter="level"/>
+             <AnimKnob_Log name="logstrip" size="50,0,49,49" background="knob" parameter="level"
+                           base="10"/>
+             <AnimKnob name="bare" size="100,0,49,49" parameter="level"/>
+             <AnimKnob_Log name="barelog" size="100,0,49,49" parameter="level"/>
+             <MeterLED name="unlit" size="0,60,10,20" handle="handle" parameter="meter"/>
+             <MeterLED name="vertical" size="20,60,42,12" background="handle" parameter="meter"/>
+             <MeterLED name="horizontal" size="20,80,42,12" background="handle" handle="handle"
+                       style="horizontal" parameter="meter"/>)");
+    auto* strip = control<CAnimKnob>("strip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->getNumSubPixmaps(), 91);
+    EXPECT_EQ(strip->getHeightOfOneImage(), 49);
+    auto* logStrip = control<CAnimLogKnob>("logstrip");
+    ASSERT_NE(logStrip, nullptr);
+    EXPECT_EQ(logStrip->getImages(), 91);
+    EXPECT_FLOAT_EQ(logStrip->getBase(), 10.f);
+    // Without a film strip or unlit image there is nothing to count: no control.
+    EXPECT_EQ(controlNamed("bare"), nullptr);
+    EXPECT_EQ(controlNamed("barelog"), nullptr);
+    EXPECT_EQ(controlNamed("unlit"), nullptr);
+    EXPECT_EQ(Recorder::get().countMessages("Assertion", "MeterLED has no BackgroundBitmap"), 1);
+    EXPECT_EQ(Recorder::get().countMessages("Assertion", "MeterLED has no HandleBitmap"), 1);
+    EXPECT_EQ(control<CVuMeter>("vertical")->getNbLed(), 12);
+    EXPECT_EQ(control<CVuMeter>("horizontal")->getNbLed(), 42);
+    EXPECT_EQ(m_pEditor->getControlCount(), 4);
+}
+
+TEST_F(FactoryTest, MetersOfUnautomatedParametersFollowTheStoreInIdle)
+{
+    build(R"(<MeterLED name="m" size="20,60,42,12" background="handle" handle="handle"
+                       parameter="meter"/>)");
+    m_pStore->setValue(2, 0.7f);
+    EXPECT_NE(controlNamed("m")->getValue(), 0.7f);
+    m_pEditor->idle();
+    EXPECT_FLOAT_EQ(controlNamed("m")->getValue(), 0.7f);
+}
+
+TEST_F(FactoryTest, LogKnobBasesAtOrBelowOneBecomeTwo)
+{
+    build(R"(<knob_log name="zero" size="0,0,40,40" base="0"/>
+             <knob_log name="negative" size="0,0,40,40" base="-1"/>
+             <knob_log name="half" size="0,0,40,40" base="0.5"/>
+             <knob_log name="ten" size="0,0,40,40" base="10"/>)");
+    EXPECT_FLOAT_EQ(control<CLogKnob>("zero")->getBase(), 2.f);
+    EXPECT_FLOAT_EQ(control<CLogKnob>("negative")->getBase(), 2.f);
+    EXPECT_FLOAT_EQ(control<CLogKnob>("half")->getBase(), 2.f);
+    EXPECT_FLOAT_EQ(control<CLogKnob>("ten")->getBase(), 10.f);
+}
+
+TEST_F(FactoryTest, AboutBoxWithoutBitmapIsReported)
+{
+    build(R"(<AboutBox name="about" size="0,0,20,20"/>)");
+    EXPECT_EQ(Recorder::get().countMessages("Assertion", "AboutBox has no Bitmap"), 1);
+    EXPECT_EQ(m_pEditor->getAboutBox(), controlNamed("about"));
+    EXPECT_EQ(controlNamed("about")->getTag(), -1);
+}
+
+TEST_F(FactoryTest, MisnumberedDescriptionsAreReportedAndStillBuilt)
+{
+    TestEditor* editor = build(R"(<knob name="first" size="0,0,40,40" parameter="level"/>
+                                  <knob name="second" size="50,0,40,40" parameter="level"/>
+                                  <knob name="third" size="100,0,40,40" parameter="level"/>)",
+                               3, false);
+    std::vector<ControlDescription> records(3);
+    for (int32_t i = 0; i < 3; ++i)
+        records[i] = *editor->getDescription(i);
+    std::swap(records[0].index, records[1].index);
+    editor->setControlDescriptions(records.data(), 3);
+    open();
+    EXPECT_EQ(Recorder::get().countMessages("first", "iControlTag!=i"), 1);
+    EXPECT_EQ(Recorder::get().countMessages("second", "iControlTag!=i"), 1);
+    EXPECT_EQ(Recorder::get().messages.size(), 2u);
+    EXPECT_EQ(editor->getControlCount(), 3);
+}
+
+TEST_F(FactoryTest, ContainersHoldTheirControlsOnTheFrame)
+{
+    TestEditor* editor = build(R"(<container name="box" size="20,20,100,100" background="handle"/>
+                 <knob name="inside" size="0,0,40,40" parameter="level"/>
+                 <knob name="beyond" size="50,0,40,40" parameter="level"/>)",
+                               3, false);
+    std::vector<ControlDescription> records(3);
+    for (int32_t i = 0; i < 3; ++i)
+        records[i] = *editor->getDescription(i);
+    const int32_t number = records[0].container;
+    ASSERT_GE(number, 0);
+    records[1].container = number;
+    records[2].container = 70;
+    editor->setControlDescriptions(records.data(), 3);
+    CFrame* frame = open();
+    CViewContainer* container = editor->getContainer(number);
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->getParentView(), frame);
+    EXPECT_EQ(controlNamed("inside")->getParentView(), container);
+    EXPECT_EQ(controlNamed("inside")->getFrame(), frame);
+    EXPECT_EQ(controlNamed("beyond")->getParentView(), frame);
+    // The container itself is no control.
+    EXPECT_EQ(editor->getControlCount(), 2);
+}
+
+TEST_F(FactoryTest, WithoutVstParametersEveryChangeIsSentPlainlyAndWarned)
+{
+    build(R"(<knob name="k" size="20,20,40,40" parameter="level"/>)", 0);
+    press(CPoint(40, 40));
+    move(CPoint(60, 40));
+    move(CPoint(80, 40));
+    release(CPoint(80, 40));
+    const char* warning = "m_nVstParameters not set. \n Please set m_nVstParameters = "
+                          "kNumControlsVST in Editor\n or call 20 ;)";
+    EXPECT_EQ(Recorder::get().countMessages("Warning!", warning), 2);
+    EXPECT_TRUE(Recorder::get().eventsOf(audioMasterAutomate).empty());
+    EXPECT_FLOAT_EQ(m_pStore->getValue(0), 25.f + 20.f);
+}
+
+TEST_F(FactoryTest, ParametersBeyondTheHostsChangeWithoutAutomation)
+{
+    build(R"(<knob name="a" size="0,0,40,40" parameter="level"/>
+             <knob name="b" size="50,0,40,40" parameter="choice"/>)",
+          1);
+    m_pPlugin->setParameter(1, 0.f);
+    press(CPoint(70, 20));
+    move(CPoint(170, 20));
+    release(CPoint(170, 20));
+    EXPECT_GT(m_pStore->getValue(1), 0.f);
+    EXPECT_TRUE(Recorder::get().eventsOf(audioMasterAutomate).empty());
+    EXPECT_TRUE(Recorder::get().eventsOf(audioMasterBeginEdit).empty());
+    // setParameter of a parameter no control shows touches no control.
+    const float a = controlNamed("a")->getValue();
+    m_pEditor->setParameter(2, 0.9f);
+    EXPECT_FLOAT_EQ(controlNamed("a")->getValue(), a);
+}
+
+TEST_F(FactoryTest, UnparsableTextIsReportedAndNothingOfItApplied)
+{
+    TestEditor* editor = build(R"(<knob name="k" size="0,0,40,40" parameter="level"/>)", 3, false);
+    const std::string broken = "<template name=\"main\"></knob>";
+    CMemoryStream stream(broken.data(), broken.size());
+    EXPECT_FALSE(editor->applyDescription(stream, CEditorBasis::kFirstReading));
+    EXPECT_EQ(Recorder::get().countMessages("Undulo11", "Error 21"), 1);
+    EXPECT_EQ(editor->getDescriptionCount(), 1);
+}
+
+TEST_F(FactoryTest, AMissingDescriptionResourceIsReportedAndTheWindowStaysShut)
+{
+    AEffEditor* previous = m_pPlugin->getEditor();
+    EditorResources resources;
+    resources.firstId = resources.mainId = resources.lastId = 2002;
+    auto* editor = new UnduloEditor(m_pPlugin, m_pStore, &resources);
+    delete previous;
+    m_pPlugin->setEditorBasis(editor);
+    m_pEditor = editor;
+    EXPECT_EQ(editor->initDescription(), 0);
+    EXPECT_EQ(Recorder::get().countMessages("Undulo11", "Error 21"), 2);
+    EXPECT_FALSE(editor->hasDescription());
+    EXPECT_FALSE(editor->open(&m_parentWindow));
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    // Through the host's dispatcher as well.
+    EXPECT_EQ(m_pPlugin->dispatcher(effEditOpen, 0, 0, &m_parentWindow, 0.f), 0);
+}
