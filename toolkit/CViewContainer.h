@@ -33,8 +33,10 @@ public:
     bool isChildDeep(const CView* view) const;
     std::int32_t getNbViews() const { return static_cast<std::int32_t>(m_children.size()); }
     CView* getView(std::int32_t index) const;
-    // The topmost visible child under `where` (in this container's parent coordinates) whose
-    // hit test accepts `buttons`; with `deep`, descends into child containers. Null when none.
+    // The topmost visible child under `where` (in this container's parent coordinates): with
+    // `buttons` other than -1 only children that take the mouse and whose hit test accepts the
+    // buttons, with -1 any child whose rectangle holds the point; with `deep`, descends into
+    // child containers. Null when none.
     CView* getViewAt(const CPoint& where, bool deep = false,
                      const CButtonState& buttons = -1) const;
 
