@@ -3,6 +3,8 @@
 #include "algo/CDelayPhaseBlend.h"
 #include "algo/CFracDLinear.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -39,8 +41,16 @@ public:
     // ppIn and ppOut are separate or identical blocks of at least the channel count.
     void process(float** ppIn, float** ppOut, int32_t nFrames);
 
-    // The cubic soft clipper: slope 1.5 at small levels, exactly +-1 from +-1 on.
-    static float softClip(float v);
+    // The cubic soft clipper: slope 1.5 at small levels, exactly +-1 from +-1 on; levels
+    // within 1e-8 of 0 pass unchanged.
+    static float softClip(float v)
+    {
+        // Clamping first gives the same bits as switching to +-1 (the cubic is exactly +-1
+        // there) without branches on the sign of the signal.
+        const float fClamped = std::min(std::max(v, -1.0f), 1.0f);
+        const float fCubic = 1.5f * fClamped - (0.5f * fClamped) * fClamped * fClamped;
+        return std::fabs(v) > 1e-8f ? fCubic : v;
+    }
 
     float getWet() const { return m_fWet; }
     float getDry() const { return m_fDry; }
@@ -53,6 +63,9 @@ public:
     const CDelayPhaseBlend& getBlendDelay() const { return m_blendDelay; }
 
 private:
+    // The same network as process() for one channel, with every state in a local.
+    void processMono(const float* pIn, float* pOut, int32_t nFrames);
+
     float m_fWet = 0.0f;
     float m_fDry = 1.0f;
     int32_t m_nChannels;

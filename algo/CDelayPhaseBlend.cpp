@@ -62,39 +62,3 @@ void CDelayPhaseBlend::reset()
 {
     m_rings.fill(0.0f);
 }
-
-float CDelayPhaseBlend::processFrame(float fIn, int32_t nChannel)
-{
-    const int32_t nRing = m_nRingLength;
-    float* pRing = m_rings.getRows()[nChannel];
-    int32_t nRead = m_pReadIndices[nChannel];
-    // Read before write: the delay is the distance from the read to the write index.
-    const float y = pRing[nRead];
-    ++nRead;
-    if (m_pGlideCounters[nChannel] > 0)
-    {
-        float fPosition = m_pReadPositions[nChannel] + 1.0f;
-        fPosition += m_pActiveIncrements[nChannel];
-        nRead = static_cast<int32_t>(fPosition);
-        if (fPosition >= static_cast<float>(nRing))
-            fPosition -= static_cast<float>(nRing);
-        if (fPosition < 0.0f)
-            fPosition += static_cast<float>(nRing);
-        m_pReadPositions[nChannel] = fPosition;
-        if (--m_pGlideCounters[nChannel] == 0 &&
-            m_pActiveIncrements[nChannel] != m_pPendingIncrements[nChannel])
-        {
-            m_pGlideCounters[nChannel] = m_nGlideLength;
-            m_pActiveIncrements[nChannel] = m_pPendingIncrements[nChannel];
-        }
-    }
-    if (nRead >= nRing)
-        nRead -= nRing;
-    if (nRead < 0)
-        nRead += nRing;
-    m_pReadIndices[nChannel] = nRead;
-    const int32_t nWrite = m_pWriteIndices[nChannel];
-    pRing[nWrite] = fIn;
-    m_pWriteIndices[nChannel] = nWrite + 1 == nRing ? 0 : nWrite + 1;
-    return y;
-}

@@ -3,6 +3,7 @@
 #include "algo/CLfo.h"
 #include "processing/CBuffer2D.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -44,6 +45,9 @@ public:
     const float* getLfoBlock(int32_t nChannel) const { return m_lfoBlocks.getRows()[nChannel]; }
 
 private:
+    // The effect unit's one-channel loop keeps this unit's state in registers.
+    friend class CDelayLineFX;
+
     int32_t m_nChannels;
     float m_fSampleRate;
     int32_t m_nBufferLength;
@@ -63,3 +67,71 @@ private:
     standardLib::CBuffer2D<float> m_rings;
     std::unique_ptr<CLfo> m_pLfo;
 };
+
+inline void CFracDLinear::processFrame(const float* pIn, float* pOut, int32_t nBlockLength)
+{
+    const int32_t nBuffer = m_nBufferLength;
+    const float fBuffer = static_cast<float>(nBuffer);
+    const float fDelay = m_fDelay;
+    // The oscillator blocks hold the constructed block length; never write past them.
+    const int32_t nBlock = std::min(nBlockLength, m_nLfoBlockLength);
+    if (nBlock <= 0)
+        return;
+    int32_t k = m_nLfoIndex;
+    if (k >= nBlock)
+    {
+        k = 0;
+        m_pLfo->generate(m_lfoBlocks.getRows(), nBlock);
+    }
+    float** ppRings = m_rings.getRows();
+    float** ppLfo = m_lfoBlocks.getRows();
+    for (int32_t c = 0; c < m_nChannels; ++c)
+    {
+        float* pRing = ppRings[c];
+        float fBase = m_pBasePositions[c] + 1.0f;
+        const int32_t nWrite = m_pWritePositions[c];
+        // Write before read: a total delay of 0 returns the current input.
+        pRing[nWrite] = pIn[c];
+
+        // Limited to within D - 1 either way; the negated tests also catch a NaN.
+        float m = ppLfo[c][k];
+        if (!(m < fDelay))
+            m = fDelay - 1.0f;
+        else if (!(m > -fDelay))
+            m = 1.0f - fDelay;
+        ppLfo[c][k] = m;
+
+        float p = m + fBase;
+        if (p >= fBuffer)
+            p -= fBuffer;
+        if (p < 0.0f)
+            p += fBuffer;
+        const int32_t i = static_cast<int32_t>(p);
+        int32_t j = i + 1;
+        if (j >= nBuffer)
+            j -= nBuffer;
+        pOut[c] = (pRing[j] - pRing[i]) * (p - static_cast<float>(i)) + pRing[i];
+
+        if (m_pGlideCounters[c] > 0)
+        {
+            fBase += m_pActiveIncrements[c];
+            if (--m_pGlideCounters[c] == 0)
+            {
+                if (m_pActiveIncrements[c] == m_pPendingIncrements[c])
+                    fBase = static_cast<float>(nWrite) - fDelay; // snap exactly onto the delay
+                else
+                {
+                    m_pGlideCounters[c] = m_nGlideLength;
+                    m_pActiveIncrements[c] = m_pPendingIncrements[c];
+                }
+            }
+        }
+        if (fBase >= fBuffer)
+            fBase -= fBuffer;
+        if (fBase < 0.0f)
+            fBase += fBuffer;
+        m_pBasePositions[c] = fBase;
+        m_pWritePositions[c] = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
+    }
+    m_nLfoIndex = k + 1;
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -118,24 +120,48 @@ TEST(DelayLineFXTest, FeedbackStatesSurviveReset)
     EXPECT_TRUE(bHeard);
 }
 
-TEST(DelayLineFXTest, ChannelsRunIndependently)
+TEST(DelayLineFXTest, OneChannelGivesTheSameBitsAsTheFirstOfTwo)
 {
+    // A mono unit runs its own one-channel loop; the first channel of a stereo unit runs the
+    // general one. Both must hear the same, through glides, shape switches and every mix.
     CDelayLineFX stereo(44100.0f, kBlock, 2, 25.0f, 0.0f, 10);
     CDelayLineFX mono(44100.0f, kBlock, 1, 25.0f, 0.0f, 10);
-    setUpLikeTheProduct(stereo, 0.6f);
-    setUpLikeTheProduct(mono, 0.6f);
-    const auto left = noise(8, 3);
-    const auto monoOut = run(mono, left);
-    std::vector<float> right(left.size(), 0.0f), outL(left.size()), outR(left.size());
-    for (size_t nPos = 0; nPos < left.size(); nPos += kBlock)
+    const std::vector<std::pair<int, std::function<void(CDelayLineFX&)>>> changes = {
+        {0, [](CDelayLineFX& fx) { setUpLikeTheProduct(fx, 0.6f); }},
+        {5, [](CDelayLineFX& fx) { fx.setShape(1); }},
+        {10, [](CDelayLineFX& fx) { fx.setDelay(15.0f); }},
+        {11, [](CDelayLineFX& fx) { fx.setDelay(3.0f); }},
+        {15, [](CDelayLineFX& fx) { fx.setShape(2); }},
+        {20, [](CDelayLineFX& fx) { fx.setWet(0.05f); }},
+        {25, [](CDelayLineFX& fx) { fx.setBlendFeedback(0.8f); }},
+        {25, [](CDelayLineFX& fx) { fx.setRate(8.0f); }},
+        {30, [](CDelayLineFX& fx) { fx.setShape(0); }},
+        {30, [](CDelayLineFX& fx) { fx.setDepth(1.0f); }},
+        {35, [](CDelayLineFX& fx) { fx.setWet(1.0f); }},
+    };
+    auto left = noise(40, 3);
+    for (auto& f : left)
+        f *= 1.6f; // into the clipper's limits too
+    std::vector<float> right(left.size(), 0.25f), outL(left.size()), outR(left.size());
+    std::vector<float> outMono(left.size());
+    size_t nChange = 0;
+    for (int nBlock = 0; nBlock < 40; ++nBlock)
     {
-        float* ppIn[2] = {const_cast<float*>(left.data()) + nPos, right.data() + nPos};
+        for (; nChange < changes.size() && changes[nChange].first == nBlock; ++nChange)
+            for (CDelayLineFX* pFx : {&stereo, &mono})
+            {
+                changes[nChange].second(*pFx);
+                // Two channels glide after every change; make one channel glide as well.
+                pFx->setChannelPhase(0.0f, 0);
+            }
+        const size_t nPos = static_cast<size_t>(nBlock) * kBlock;
+        float* ppIn[2] = {left.data() + nPos, right.data() + nPos};
         float* ppOut[2] = {outL.data() + nPos, outR.data() + nPos};
         stereo.process(ppIn, ppOut, kBlock);
+        float* pOut = outMono.data() + nPos;
+        mono.process(ppIn, &pOut, kBlock);
     }
-    // Two channels recompute the oscillator's phase offsets on each change, but with phase 0
-    // on both the left channel hears what a mono unit makes of the same input.
-    EXPECT_EQ(outL, monoOut);
-    for (float f : outR)
-        ASSERT_EQ(f, 0.0f);
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), std::bit_cast<uint32_t>(outMono[i])) << i;
+    EXPECT_NE(outR, outL);
 }

@@ -1,0 +1,96 @@
+// Time per frame of the effect algorithm: one channel at 44100 Hz, for each shape and several
+// host block sizes, and silence right after loud noise (while the feedback decays).
+#include "algo/UnduloAlgo.h"
+#include "tools/render/TestSignal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kRate = 44100;
+constexpr int32_t kMaxBlock = 4096;
+
+std::unique_ptr<UnduloAlgo> makeAlgo(float fShape)
+{
+    auto pAlgo = std::make_unique<UnduloAlgo>(1, kRate, 1, kMaxBlock);
+    pAlgo->resume();
+    pAlgo->setLfoShape(fShape);
+    pAlgo->setLfoRate(0.2f);
+    pAlgo->setLfoDepth(50.0f);
+    pAlgo->setDelay(11.9f);
+    pAlgo->setBlend(50.0f);
+    pAlgo->setWet(40.0f);
+    return pAlgo;
+}
+
+const std::vector<float>& signal()
+{
+    static const std::vector<float> s = testSignal::generate(kRate, 6.0f);
+    return s;
+}
+
+// args: shape, host block frames
+void BM_Process(benchmark::State& state)
+{
+    const auto fShape = static_cast<float>(state.range(0));
+    const auto nBlock = static_cast<int32_t>(state.range(1));
+    auto pAlgo = makeAlgo(fShape);
+    const std::vector<float>& in = signal();
+    std::vector<float> out(nBlock);
+    const auto nTotal = static_cast<int32_t>(in.size());
+    int32_t nPos = 0;
+    for (auto _ : state)
+    {
+        if (nPos + nBlock > nTotal)
+            nPos = 0;
+        float* pIn = const_cast<float*>(in.data()) + nPos;
+        float* pOut = out.data();
+        pAlgo->process(&pIn, &pOut, nBlock, false);
+        benchmark::DoNotOptimize(out.data());
+        nPos += nBlock;
+    }
+    state.SetItemsProcessed(state.iterations() * nBlock);
+}
+BENCHMARK(BM_Process)->ArgNames({"shape", "block"})->ArgsProduct({{0, 1, 2}, {64, 512, 4096}});
+
+// One second of silence in blocks of 512 right after one second of loud noise (not timed).
+void BM_SilenceAfterSignal(benchmark::State& state)
+{
+    constexpr int32_t nBlock = 512;
+    auto pAlgo = makeAlgo(0.0f);
+    std::vector<float> noise(kRate);
+    std::mt19937 random(1);
+    std::uniform_real_distribution<float> level(-1.0f, 1.0f);
+    for (auto& f : noise)
+        f = level(random);
+    std::vector<float> silence(nBlock, 0.0f);
+    std::vector<float> out(kRate);
+    int64_t nFrames = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int32_t nPos = 0; nPos + nBlock <= kRate; nPos += nBlock)
+        {
+            float* pIn = noise.data() + nPos;
+            float* pOut = out.data();
+            pAlgo->process(&pIn, &pOut, nBlock, false);
+        }
+        state.ResumeTiming();
+        for (int32_t nPos = 0; nPos + nBlock <= kRate; nPos += nBlock)
+        {
+            float* pIn = silence.data();
+            float* pOut = out.data() + nPos;
+            pAlgo->process(&pIn, &pOut, nBlock, false);
+        }
+        benchmark::DoNotOptimize(out.data());
+        nFrames += kRate / nBlock * nBlock;
+    }
+    state.SetItemsProcessed(nFrames);
+}
+BENCHMARK(BM_SilenceAfterSignal);
+
+} // namespace
