@@ -178,7 +178,7 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& button
     beginEdit();
     m_bDragging = true;
     m_bFine = (buttons & kShift) != 0;
-    m_nAnchor = position;
+    m_nAnchor = m_nLastPosition = position;
     m_fAnchorFraction = fraction;
     if (m_bFreeClick)
     {
@@ -199,11 +199,12 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const CButtonState& butto
     const bool fine = (buttons & kShift) != 0;
     if (fine != m_bFine)
     {
-        // Switching speed starts from where the handle is now.
+        // The new speed applies from the pointer's last place and the handle's place then.
         m_bFine = fine;
-        m_nAnchor = position;
+        m_nAnchor = m_nLastPosition;
         m_fAnchorFraction = travelFraction();
     }
+    m_nLastPosition = position;
     const float scale = fine ? 1.f / m_fZoomFactor : 1.f;
     const float fraction = m_fAnchorFraction + static_cast<float>(position - m_nAnchor) /
                                                    static_cast<float>(m_nRangeHandle) * scale;

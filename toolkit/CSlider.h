@@ -79,9 +79,11 @@ protected:
     bool m_bFreeClick = true;
     float m_fZoomFactor = 10.f;
 
-    // State of the gesture in progress: travel fraction and pointer place at the last anchor.
+    // State of the gesture in progress: travel fraction and pointer place at the last anchor
+    // (the press, or the last place before Shift changed), and the pointer's last place.
     bool m_bDragging = false;
     bool m_bFine = false;
     CCoord m_nAnchor = 0;
     float m_fAnchorFraction = 0.f;
+    CCoord m_nLastPosition = 0;
 };

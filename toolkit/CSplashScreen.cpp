@@ -28,8 +28,9 @@ CSplashScreen::~CSplashScreen()
 {
     if (!m_pModalView)
         return;
-    if (m_pParentFrame && m_pParentFrame->getModalView() == m_pModalView)
-        m_pParentFrame->setModalView(nullptr);
+    // The control may already be off the frame; the shown splash view still knows its frame.
+    if (isSplashShown())
+        m_pModalView->getFrame()->setModalView(nullptr);
     if (auto* control = dynamic_cast<CControl*>(m_pModalView))
         if (control->getListener() == this)
             control->setListener(nullptr);
@@ -38,7 +39,8 @@ CSplashScreen::~CSplashScreen()
 
 bool CSplashScreen::isSplashShown() const
 {
-    return m_pModalView && m_pParentFrame && m_pParentFrame->getModalView() == m_pModalView;
+    CFrame* frame = m_pModalView ? m_pModalView->getFrame() : nullptr;
+    return frame && frame->getModalView() == m_pModalView;
 }
 
 void CSplashScreen::draw(CDrawContext* /*context*/)
@@ -88,8 +90,9 @@ void CSplashScreen::unSplash()
     m_fValue = 0.f;
     if (isSplashShown())
     {
-        m_pParentFrame->invalidate(m_pModalView->getFrameRect());
-        m_pParentFrame->setModalView(nullptr);
+        CFrame* frame = m_pModalView->getFrame();
+        frame->invalidate(m_pModalView->getFrameRect());
+        frame->setModalView(nullptr);
     }
 }
 
