@@ -39,7 +39,7 @@ echo
 "$host" info "$plugin"
 
 if [ -x "$snapshot" ]; then
-    "$snapshot" "$plugin" "$out/editor.png"
+    "$snapshot" "$out/editor.png"
     written+=("$out/editor.png")
 fi
 
