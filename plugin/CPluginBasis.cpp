@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -96,8 +97,13 @@ CPluginBasis::CPluginBasis(audioMasterCallback host, int32_t inputs, int32_t out
     m_nCurProgram = 0;
     m_nCurrentBlockSize.store(m_nBlockSize);
     checkStandardLibVersion(kRequiredStandardLib);
-    allocateArrangement(&m_pInputArrangement, inputs);
-    allocateArrangement(&m_pOutputArrangement, outputs);
+    if (!allocateArrangement(&m_pInputArrangement, inputs) ||
+        !allocateArrangement(&m_pOutputArrangement, outputs))
+    {
+        // Out of memory: the entry point answers null.
+        deallocateArrangement(&m_pInputArrangement);
+        throw std::bad_alloc();
+    }
     m_pInputArrangement->type = kSpeakerArrStereo;
     m_pOutputArrangement->type = kSpeakerArrStereo;
 }
