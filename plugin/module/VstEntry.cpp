@@ -4,6 +4,7 @@
 #include "vst/Opcodes.h"
 
 #include <dlfcn.h>
+#include <memory>
 #include <new>
 
 #define UNDULO_EXPORT extern "C" __attribute__((visibility("default")))
@@ -15,9 +16,9 @@ AudioEffect* createEffectInstance(audioMasterCallback host)
 {
     try
     {
-        UnduloPlugIn* effect = new UnduloPlugIn(host);
+        std::unique_ptr<UnduloPlugIn> effect(new UnduloPlugIn(host));
         effect->setup();
-        return effect;
+        return effect.release();
     }
     catch (const std::bad_alloc&)
     {
