@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace
 {
@@ -34,6 +35,7 @@ public:
             m_ppPair += 2;
             return *this;
         }
+        // The list ends at its null entry, whatever end() is compared with.
         bool operator!=(const Iterator&) const
         {
             return m_ppPair != nullptr && *m_ppPair != nullptr;
