@@ -256,20 +256,37 @@ CMouseEventResult CKnob::onMouseUp(CPoint& /*where*/, const CButtonState& /*butt
     return kMouseEventHandled;
 }
 
+void CKnob::stepValue(float amount)
+{
+    const float before = m_fValue;
+    m_fValue += amount;
+    bounceValue();
+    if (m_fValue == before)
+        return;
+    beginEdit();
+    valueChanged();
+    endEdit();
+}
+
 bool CKnob::onWheel(const CPoint& /*where*/, const float& distance, const CButtonState& buttons)
 {
     if (!m_bMouseEnabled)
         return false;
-    const float before = m_fValue;
-    m_fValue += distance * m_fWheelInc * ((buttons & kShift) ? 0.1f : 1.f);
-    bounceValue();
-    if (m_fValue != before)
-    {
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
+    stepValue(distance * m_fWheelInc * ((buttons & kShift) ? 0.1f : 1.f));
     return true;
+}
+
+std::int32_t CKnob::onKeyDown(CKeyCode& keyCode)
+{
+    float direction = 0.f;
+    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
+        direction = 1.f;
+    else if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
+        direction = -1.f;
+    else
+        return kKeyNotHandled;
+    stepValue(direction * m_fWheelInc * ((keyCode.modifier & kKeyModifierShift) ? 0.1f : 1.f));
+    return kKeyHandled;
 }
 
 bool CKnob::isTypeOf(const char* type) const

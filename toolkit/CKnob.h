@@ -4,8 +4,8 @@
 // follows the global knob mode: linear (right or up increases; the full range over 200 pixels,
 // 200 × zoom = 300 with Shift), circular (the value follows the pointer's angle) or relative
 // circular (the angle moved since the press is added). Alt swaps linear and circular for one
-// gesture. Ctrl + left click returns to the default value; the wheel steps by the wheel increment
-// (a tenth of it with Shift).
+// gesture. Ctrl + left click returns to the default value; the wheel and the arrow keys step by
+// the wheel increment (a tenth of it with Shift).
 //
 // The drawing, mouse and wheel code work on the value member m_fValue directly, never through
 // getValue, so that derived knobs may keep a position there and convert in getValue/setValue.
@@ -31,6 +31,8 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
     bool onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) override;
+    // Up and Right step up by the wheel increment, Down and Left step down (a tenth with Shift).
+    std::int32_t onKeyDown(CKeyCode& keyCode) override;
 
     void setMin(float value) override;
     void setMax(float value) override;
@@ -74,6 +76,8 @@ protected:
     bool checkDefaultValue(const CButtonState& buttons);
     // Tells the listener when the value member differs from `before`.
     void reportChange(float before);
+    // Moves the value member by `amount` within the range; a change is a whole edit gesture.
+    void stepValue(float amount);
     // Copies value, range and settings into a copy made by newCopy.
     void copyStateTo(CKnob& copy) const;
 

@@ -5,7 +5,7 @@
 // Mouse: with free click (the default) a press anywhere puts the handle's centre under the
 // pointer; without it only a press on the handle drags, keeping the grab point. Shift drags
 // finely (by 1 ÷ zoom factor, 10 by default); Ctrl + left click returns to the default value; the
-// wheel steps by the wheel increment (a tenth of it with Shift).
+// wheel and the arrow keys step by the wheel increment (a tenth of it with Shift).
 #pragma once
 
 #include "toolkit/CControl.h"
@@ -31,6 +31,8 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
     bool onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) override;
+    // Up and Right step up by the wheel increment, Down and Left step down (a tenth with Shift).
+    std::int32_t onKeyDown(CKeyCode& keyCode) override;
 
     // Where the handle lies for the current value, in parent coordinates.
     CRect getHandleRect() const;
@@ -66,6 +68,8 @@ protected:
     CCoord alongTrack(const CPoint& where) const;
     bool checkDefaultValue(const CButtonState& buttons);
     void reportChange(float before);
+    // Moves the value by `amount` within the range; a change is a whole edit gesture.
+    void stepValue(float amount);
     // Copies value, range and settings into a copy made by newCopy.
     void copyStateTo(CSlider& copy) const;
 

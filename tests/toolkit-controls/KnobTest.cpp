@@ -140,7 +140,7 @@ TEST_F(KnobTest, ControlClickReturnsToDefaultAndIgnoresTheRestOfTheGesture)
     EXPECT_EQ(listener.values.size(), 1u);
 }
 
-TEST_F(KnobTest, WheelStepsByTheIncrementAndATenthWithShift)
+TEST_F(KnobTest, WheelAndArrowKeysStepByTheIncrementAndATenthWithShift)
 {
     CKnob* knob = makeKnob(0.5f);
     frame()->mouseWheel(kCentreX, kCentreY, 1.f);
@@ -152,6 +152,14 @@ TEST_F(KnobTest, WheelStepsByTheIncrementAndATenthWithShift)
     frame()->mouseWheel(kCentreX, kCentreY, 1.f); // at the end: no further report
     EXPECT_EQ(listener.values.size(), 3u);
     EXPECT_EQ(listener.begins, 3);
+
+    frame()->setFocusView(knob);
+    frame()->keyDown(0, VKEY_DOWN);
+    EXPECT_NEAR(knob->getValue(), 0.9f, 1e-5f);
+    frame()->keyDown(0, VKEY_RIGHT, kKeyModifierShift);
+    EXPECT_NEAR(knob->getValue(), 0.91f, 1e-5f);
+    EXPECT_EQ(frame()->keyDown('a'), kKeyNotHandled);
+    EXPECT_EQ(listener.values.size(), 5u);
 }
 
 TEST_F(KnobTest, DisabledMouseLeavesTheKnobAlone)

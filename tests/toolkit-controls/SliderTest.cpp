@@ -119,7 +119,7 @@ TEST_F(SliderTest, VerticalDragFromTheBottomMinimum)
     EXPECT_NEAR(slider->getValue(), 0.5f, 1e-6f);
 }
 
-TEST_F(SliderTest, ControlClickDefaultAndWheel)
+TEST_F(SliderTest, ControlClickDefaultWheelAndKeys)
 {
     CHorizontalSlider* slider = horizontal();
     slider->setDefaultValue(0.25f);
@@ -130,6 +130,9 @@ TEST_F(SliderTest, ControlClickDefaultAndWheel)
     EXPECT_NEAR(slider->getValue(), 0.45f, 1e-6f);
     frame()->mouseWheel(100, 45, 1.f, kShift);
     EXPECT_NEAR(slider->getValue(), 0.46f, 1e-6f);
-    EXPECT_EQ(listener.values.size(), 3u);
+    frame()->setFocusView(slider);
+    frame()->keyDown(0, VKEY_LEFT);
+    EXPECT_NEAR(slider->getValue(), 0.36f, 1e-6f);
+    EXPECT_EQ(listener.values.size(), 4u);
 }
 } // namespace
