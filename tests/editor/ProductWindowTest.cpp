@@ -4,6 +4,7 @@
 
 #include "editor/controls/CLogKnob.h"
 #include "editor/controls/CNumberEdit.h"
+#include "toolkit/CBitmap.h"
 #include "toolkit/CControl.h"
 #include "toolkit/CTextEdit.h"
 
@@ -264,4 +265,33 @@ TEST_F(EditorTest, IdleWithNothingChangedRedrawsNothing)
     m_pPlugin->setParameter(kDelay, 0.25f);
     m_pEditor->idle();
     EXPECT_GT(frame->getLastUpdateAreaCount(), 0);
+}
+
+TEST_F(EditorTest, WindowShowsTheBackgroundAndFieldTextsInTheDescriptionsColours)
+{
+    CFrame* frame = open();
+    m_pEditor->idle();
+    const CCanvas& canvas = frame->getCanvas();
+    // The edit fields draw on the description's back colour (14, 17, 22) in its text colour
+    // (150, 225, 255); count what lies inside the delay field.
+    const CRect field = controlNamed("EditDelay")->getFrameRect();
+    int back = 0;
+    int ink = 0;
+    for (CCoord y = field.top; y < field.bottom; ++y)
+    {
+        for (CCoord x = field.left; x < field.right; ++x)
+        {
+            const CColor pixel = canvas.getPixel(x, y);
+            if (pixel == MakeCColor(14, 17, 22))
+                ++back;
+            else if (pixel.blue > 200 && pixel.green > 170 && pixel.red > 100 && pixel.red < 200)
+                ++ink;
+        }
+    }
+    EXPECT_GT(back, field.width() * field.height() / 3);
+    EXPECT_GT(ink, 15);
+    // Away from every control the background bitmap shows as it is.
+    CBitmap background(1001);
+    for (const CPoint where : {CPoint(2, 240), CPoint(100, 190), CPoint(186, 100)})
+        EXPECT_EQ(canvas.getPixel(where.x, where.y), background.getPixel(where.x, where.y));
 }
