@@ -21,7 +21,8 @@ CDelayLineFX::CDelayLineFX(float fSampleRate, int32_t nBlockLength, int32_t nCha
       m_pPostGainStates(std::make_unique<float[]>(servedChannels(nChannels))),
       m_sweptDelay(fSampleRate, nBlockLength, servedChannels(nChannels), fMaxDelayMs, fInitialDelay,
                    nRampLength),
-      m_blendDelay(fSampleRate, servedChannels(nChannels), fMaxDelayMs)
+      m_blendDelay(fSampleRate, servedChannels(nChannels), fMaxDelayMs),
+      m_pSweptBlock(std::make_unique<float[]>(std::max(nBlockLength, 0)))
 {
     setChannelPhase(0.0f, 0);
 }
@@ -136,6 +137,7 @@ void CDelayLineFX::processMono(const float* pIn, float* pOut, int32_t nFrames)
     float fBlendState = m_pBlendStates[0];
     float fSweptState = m_pSweptStates[0];
     float fPostGainState = m_pPostGainStates[0];
+    float* pSwept = m_pSweptBlock.get();
 
     // The blend delay's channel 0 (CDelayPhaseBlend::processFrame).
     CDelayPhaseBlend& blend = m_blendDelay;
@@ -164,90 +166,113 @@ void CDelayLineFX::processMono(const float* pIn, float* pOut, int32_t nFrames)
     int32_t nCounter = swept.m_pGlideCounters[0];
     float fActive = swept.m_pActiveIncrements[0];
 
-    for (int32_t n = 0; n < nFrames; ++n)
+    int32_t n = 0;
+    while (n < nFrames)
     {
-        const float x = pIn[n];
-        const float u = x - fBlendState + fSweptState + fPostGainState;
-
-        // Blend delay: read, then glide, then write.
-        fBlendState = pBlendRing[nBlendRead];
-        ++nBlendRead;
-        if (nBlendCounter > 0)
-        {
-            fBlendPosition = fBlendPosition + 1.0f;
-            fBlendPosition += fBlendActive;
-            nBlendRead = static_cast<int32_t>(fBlendPosition);
-            if (fBlendPosition >= static_cast<float>(nBlendRing))
-                fBlendPosition -= static_cast<float>(nBlendRing);
-            if (fBlendPosition < 0.0f)
-                fBlendPosition += static_cast<float>(nBlendRing);
-            if (--nBlendCounter == 0 && fBlendActive != fBlendPending)
-            {
-                nBlendCounter = nBlendGlide;
-                fBlendActive = fBlendPending;
-            }
-        }
-        if (nBlendRead >= nBlendRing)
-            nBlendRead -= nBlendRing;
-        if (nBlendRead < 0)
-            nBlendRead += nBlendRing;
-        pBlendRing[nBlendWrite] = u;
-        nBlendWrite = nBlendWrite + 1 == nBlendRing ? 0 : nBlendWrite + 1;
-
-        // Swept delay: write, then the interpolated read at the modulated position.
+        // The oscillator computes a block of nFrames values whenever the last one is used up.
         if (k >= nFrames)
         {
             k = 0;
             swept.m_pLfo->generate(swept.m_lfoBlocks.getRows(), nFrames);
         }
-        fBase = fBase + 1.0f;
-        pRing[nWrite] = u;
-        float m = pLfo[k];
-        if (!(m < fDelay))
-            m = fDelay - 1.0f;
-        else if (!(m > -fDelay))
-            m = 1.0f - fDelay;
-        pLfo[k] = m;
-        float p = m + fBase;
-        if (p >= fBuffer)
-            p -= fBuffer;
-        if (p < 0.0f)
-            p += fBuffer;
-        const int32_t i = static_cast<int32_t>(p);
-        int32_t j = i + 1;
-        if (j >= nBuffer)
-            j -= nBuffer;
-        const float y = (pRing[j] - pRing[i]) * (p - static_cast<float>(i)) + pRing[i];
-        if (nCounter > 0)
+        const int32_t nSegmentEnd = std::min(nFrames, n + (nFrames - k));
+        for (; n < nSegmentEnd; ++n, ++k)
         {
-            fBase += fActive;
-            if (--nCounter == 0)
+            const float x = pIn[n];
+            const float u = x - fBlendState + fSweptState + fPostGainState;
+
+            // Blend delay: read, then glide, then write.
+            fBlendState = pBlendRing[nBlendRead];
+            ++nBlendRead;
+            if (nBlendCounter > 0)
             {
-                if (fActive == fPending)
-                    fBase = static_cast<float>(nWrite) - fDelay;
-                else
+                fBlendPosition = fBlendPosition + 1.0f;
+                fBlendPosition += fBlendActive;
+                nBlendRead = static_cast<int32_t>(fBlendPosition);
+                if (fBlendPosition >= static_cast<float>(nBlendRing))
+                    fBlendPosition -= static_cast<float>(nBlendRing);
+                if (fBlendPosition < 0.0f)
+                    fBlendPosition += static_cast<float>(nBlendRing);
+                if (--nBlendCounter == 0 && fBlendActive != fBlendPending)
                 {
-                    nCounter = nGlide;
-                    fActive = fPending;
+                    nBlendCounter = nBlendGlide;
+                    fBlendActive = fBlendPending;
                 }
             }
-        }
-        if (fBase >= fBuffer)
-            fBase -= fBuffer;
-        if (fBase < 0.0f)
-            fBase += fBuffer;
-        nWrite = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
-        ++k;
+            if (nBlendRead >= nBlendRing)
+                nBlendRead -= nBlendRing;
+            if (nBlendRead < 0)
+                nBlendRead += nBlendRing;
+            pBlendRing[nBlendWrite] = u;
+            nBlendWrite = nBlendWrite + 1 == nBlendRing ? 0 : nBlendWrite + 1;
 
-        // Mix and clip.
-        const float g = fDelayGain * y;
-        fPostGainState = g * fPostGainFeedback;
-        float fOut = softClip((fDry * x + g * fWet) * fOutputGain);
-        if (bCrossfade)
-            fOut = (1.0f - fWet * 10.0f) * x + (fWet * 10.0f) * fOut;
-        pOut[n] = fOut;
-        fBlendState = fBlendFeedback * fBlendState;
-        fSweptState = fFeedback * y;
+            // Swept delay: write, then the interpolated read at the modulated position.
+            fBase = fBase + 1.0f;
+            pRing[nWrite] = u;
+            float m = pLfo[k];
+            if (!(m < fDelay))
+                m = fDelay - 1.0f;
+            else if (!(m > -fDelay))
+                m = 1.0f - fDelay;
+            pLfo[k] = m;
+            float p = m + fBase;
+            if (p >= fBuffer)
+                p -= fBuffer;
+            if (p < 0.0f)
+                p += fBuffer;
+            const int32_t i = static_cast<int32_t>(p);
+            int32_t j = i + 1;
+            if (j >= nBuffer)
+                j -= nBuffer;
+            const float y = (pRing[j] - pRing[i]) * (p - static_cast<float>(i)) + pRing[i];
+            if (nCounter > 0)
+            {
+                fBase += fActive;
+                if (--nCounter == 0)
+                {
+                    if (fActive == fPending)
+                        fBase = static_cast<float>(nWrite) - fDelay;
+                    else
+                    {
+                        nCounter = nGlide;
+                        fActive = fPending;
+                    }
+                }
+            }
+            if (fBase >= fBuffer)
+                fBase -= fBuffer;
+            if (fBase < 0.0f)
+                fBase += fBuffer;
+            nWrite = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
+
+            pSwept[n] = y;
+            fPostGainState = (fDelayGain * y) * fPostGainFeedback;
+            fBlendState = fBlendFeedback * fBlendState;
+            fSweptState = fFeedback * y;
+        }
+    }
+
+    // The mix depends on no earlier frame, so it runs as a second pass that the compiler can
+    // vectorise; each sample sees the same operations in the same order.
+    if (bCrossfade)
+    {
+        const float fKeep = 1.0f - fWet * 10.0f;
+        const float fTake = fWet * 10.0f;
+        for (int32_t i = 0; i < nFrames; ++i)
+        {
+            const float x = pIn[i];
+            const float g = fDelayGain * pSwept[i];
+            pOut[i] = fKeep * x + fTake * softClip((fDry * x + g * fWet) * fOutputGain);
+        }
+    }
+    else
+    {
+        for (int32_t i = 0; i < nFrames; ++i)
+        {
+            const float x = pIn[i];
+            const float g = fDelayGain * pSwept[i];
+            pOut[i] = softClip((fDry * x + g * fWet) * fOutputGain);
+        }
     }
 
     m_pBlendStates[0] = fBlendState;

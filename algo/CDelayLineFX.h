@@ -79,4 +79,6 @@ private:
     std::unique_ptr<float[]> m_pPostGainStates;
     CFracDLinear m_sweptDelay;
     CDelayPhaseBlend m_blendDelay;
+    // The swept output of each frame of a block, between the one-channel loop's two passes.
+    std::unique_ptr<float[]> m_pSweptBlock;
 };

@@ -20,8 +20,13 @@ template <typename T> void CBypass<T>::process(T** ppIn, T** ppOut, int32_t nFra
         CDelay<T>::process(ppIn, ppOut, nFrames);
         return;
     }
-    // The delayed input goes to the scratch rows and is dropped; out stays untouched.
-    CDelay<T>::process(ppIn, m_scratch.getRows(), std::min(nFrames, m_scratch.getRowLength()));
+    // Off: the ring is fed and read exactly as a delay call would, but the delayed samples are
+    // not wanted, so they are not copied anywhere; out stays untouched.
+    if (nFrames <= 0)
+        return;
+    const int32_t nFromRing = std::min(nFrames, this->m_nDelay);
+    this->writeRing(ppIn, nFrames - nFromRing, nFromRing);
+    this->skipRing(nFromRing);
 }
 
 template class CBypass<float>;

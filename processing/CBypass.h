@@ -23,7 +23,7 @@ public:
     bool isBypass() const { return m_bBypass; }
 
 protected:
-    CBuffer2D<T> m_scratch;
+    CBuffer2D<T> m_scratch; // sized for the delayed input of a block; kept for subclasses
     bool m_bBypass = false;
 };
 

@@ -99,6 +99,13 @@ template <typename T> void CDelay<T>::readRing(T** ppOut, int32_t nOffset, int32
     }
 }
 
+template <typename T> void CDelay<T>::skipRing(int32_t nFrames)
+{
+    if (nFrames > 0)
+        m_nReadIndex =
+            static_cast<int32_t>((static_cast<int64_t>(m_nReadIndex) + nFrames) % m_nRingLength);
+}
+
 template class CDelay<float>;
 
 } // namespace standardLib

@@ -32,6 +32,9 @@ public:
     int32_t getRingLength() const { return m_nRingLength; }
 
 protected:
+    // Advances the read index as readRing would, without copying.
+    void skipRing(int32_t nFrames);
+
     int32_t m_nRingLength;
     int32_t m_nReadIndex = 0;
     int32_t m_nWriteIndex;
