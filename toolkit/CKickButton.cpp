@@ -48,6 +48,9 @@ CMouseEventResult CKickButton::onMouseDown(CPoint& /*where*/, const CButtonState
 {
     if (!m_bMouseEnabled || !(buttons & kLButton))
         return kMouseEventNotHandled;
+    // A gesture whose release never arrived ends before the next begins.
+    if (m_bTracking)
+        endEdit();
     beginEdit();
     m_bTracking = true;
     setPressed(true);

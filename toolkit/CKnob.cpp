@@ -191,14 +191,15 @@ CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
     if (checkDefaultValue(buttons))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 
+    // A gesture whose release never arrived ends before the next begins.
+    if (m_bDragging)
+        endEdit();
     beginEdit();
     m_bDragging = true;
     m_nDragMode = dragModeFor(buttons);
-    m_nDragButtons = buttons;
-    m_pressPoint = m_previousPoint = where;
-    m_fEntryValue = m_fValue;
+    m_previousPoint = where;
     const CPoint local(where.x - m_size.left, where.y - m_size.top);
-    m_fPressAngleValue = m_fPreviousAngleValue = valueFromPoint(local);
+    m_fPreviousAngleValue = valueFromPoint(local);
     return kMouseEventHandled;
 }
 

@@ -92,14 +92,10 @@ protected:
     CColor m_colorHandle = kWhiteCColor;
     CColor m_colorShadowHandle = kGreyCColor;
 
-    // State of the gesture in progress.
+    // State of the gesture in progress: its drag mode, the pointer's last place and, in the
+    // circular modes, the value of the pointer's angle there.
     bool m_bDragging = false;
     std::int32_t m_nDragMode = kLinearMode;
-    CButtonState m_nDragButtons = 0;
-    CPoint m_pressPoint;
     CPoint m_previousPoint;
-    float m_fEntryValue = 0.f;
-    // Circular modes: the pointer's angle value at the press and at the previous move.
-    float m_fPressAngleValue = 0.f;
     float m_fPreviousAngleValue = 0.f;
 };

@@ -175,6 +175,9 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& button
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
 
+    // A gesture whose release never arrived ends before the next begins.
+    if (m_bDragging)
+        endEdit();
     beginEdit();
     m_bDragging = true;
     m_bFine = (buttons & kShift) != 0;

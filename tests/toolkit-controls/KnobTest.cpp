@@ -73,6 +73,17 @@ TEST_F(KnobTest, DragIsOneGestureReportedToListenerAndEditor)
     EXPECT_EQ(editor.gestures, (std::vector<std::string>{"begin 7", "end 7"}));
 }
 
+TEST_F(KnobTest, PressWhoseReleaseWasLostEndsTheOpenGestureFirst)
+{
+    CKnob* knob = makeKnob(0.f);
+    CPoint where(kCentreX, kCentreY);
+    knob->onMouseDown(where, kLButton);
+    knob->onMouseDown(where, kLButton); // the release of the first press never came
+    knob->onMouseUp(where, 0);
+    EXPECT_EQ(editor.gestures, (std::vector<std::string>{"begin 7", "end 7", "begin 7", "end 7"}));
+    EXPECT_FALSE(knob->isEditing());
+}
+
 TEST_F(KnobTest, CircularModeFollowsThePointersAngle)
 {
     editor.knobMode = kCircularMode;
