@@ -6,10 +6,12 @@
 #include "description/ControlDescription.h"
 #include "editor/controls/CAnimLogKnob.h"
 #include "editor/controls/CLogKnob.h"
+#include "editor/controls/CVstWButton.h"
 #include "toolkit/CAnimKnob.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CHorizontalSlider.h"
 #include "toolkit/CParamDisplay.h"
+#include "toolkit/CTextEdit.h"
 #include "toolkit/CViewContainer.h"
 #include "toolkit/CVuMeter.h"
 
@@ -335,4 +337,45 @@ TEST_F(FactoryTest, AMissingDescriptionResourceIsReportedAndTheWindowStaysShut)
     EXPECT_EQ(editor->getFrame(), nullptr);
     // Through the host's dispatcher as well.
     EXPECT_EQ(m_pPlugin->dispatcher(effEditOpen, 0, 0, &m_parentWindow, 0.f), 0);
+}
+
+TEST_F(FactoryTest, NativeButtonsToggleOnTheirOwnClicksOnly)
+{
+    build(R"(<WinCheckBox name="check" size="10,10,80,16" ButtonText="On"/>
+             <WinButton name="push" size="10,40,80,20" parameter="level" ButtonText="Push"/>)");
+    auto* check = control<CVstWButton>("check");
+    ASSERT_NE(check, nullptr);
+    ASSERT_NE(check->getButton(), nullptr);
+    EXPECT_EQ(check->getButton()->getCaption(), "On");
+    EXPECT_EQ(check->getButton()->getFontName(), "Tahoma");
+    const float start = check->getValue();
+    click(CPoint(20, 18));
+    EXPECT_NE(check->getValue(), start);
+    EXPECT_EQ(check->getButton()->getCheck(), check->getValue() != 0.f);
+    click(CPoint(20, 18));
+    EXPECT_FLOAT_EQ(check->getValue(), start);
+
+    // Another notification under its id is taken without change; another id is passed on.
+    const int32_t tag = check->getTag();
+    EXPECT_EQ(m_pFrame->postNativeCommand(tag, 5), kNativeMessageTaken);
+    EXPECT_FLOAT_EQ(check->getValue(), start);
+    EXPECT_EQ(m_pFrame->postNativeCommand(99, 0), kNativeMessagePassed);
+    EXPECT_FLOAT_EQ(check->getValue(), start);
+
+    // Hiding the control hides its native button.
+    m_pEditor->hideControl(tag);
+    EXPECT_FALSE(check->getButton()->isVisible());
+    m_pEditor->showControl(tag);
+    EXPECT_TRUE(check->getButton()->isVisible());
+}
+
+TEST_F(FactoryTest, TextEditsPassTypedTextThroughTheEditor)
+{
+    build(R"(<textEdit name="t" size="10,10,80,16"/>)");
+    auto* edit = control<CTextEdit>("t");
+    ASSERT_NE(edit, nullptr);
+    click(CPoint(20, 15));
+    typeText("Hello");
+    typeKey(0, VKEY_RETURN);
+    EXPECT_STREQ(edit->getText(), "Hello");
 }
