@@ -24,14 +24,15 @@ CSlider::CSlider(const CRect& size, CControlListener* listener, std::int32_t tag
     setBackOffset(offset);
     setHandle(handle);
     m_nMinPos = minPos - (isHorizontal() ? size.left : size.top);
-    m_nRangeHandle = maxPos - minPos;
+    // A handle longer than its track has no travel.
+    m_nRangeHandle = maxPos > minPos ? maxPos - minPos : 0;
 }
 
 CSlider::CSlider(const CRect& size, CControlListener* listener, std::int32_t tag,
                  const CPoint& offsetHandle, CCoord rangeHandle, CBitmap* handle,
                  CBitmap* background, const CPoint& offset, std::int32_t style)
     : CControl(size, listener, tag, background), m_nStyle(withOrientation(style)),
-      m_nRangeHandle(rangeHandle)
+      m_nRangeHandle(rangeHandle > 0 ? rangeHandle : 0)
 {
     setBackOffset(offset);
     setHandle(handle);
