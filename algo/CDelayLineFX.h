@@ -3,7 +3,7 @@
 #include "algo/CDelayPhaseBlend.h"
 #include "algo/CFracDLinear.h"
 
-#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -46,10 +46,12 @@ public:
     static float softClip(float v)
     {
         // Clamping first gives the same bits as switching to +-1 (the cubic is exactly +-1
-        // there) without branches on the sign of the signal.
-        const float fClamped = std::min(std::max(v, -1.0f), 1.0f);
+        // there). The selects work on bit masks so that a loop over samples has no branches
+        // and can be vectorised.
+        const float fHigh = select(v < 1.0f, v, 1.0f);
+        const float fClamped = select(fHigh > -1.0f, fHigh, -1.0f);
         const float fCubic = 1.5f * fClamped - (0.5f * fClamped) * fClamped * fClamped;
-        return std::fabs(v) > 1e-8f ? fCubic : v;
+        return select(std::fabs(v) > 1e-8f, fCubic, v);
     }
 
     float getWet() const { return m_fWet; }
@@ -63,6 +65,14 @@ public:
     const CDelayPhaseBlend& getBlendDelay() const { return m_blendDelay; }
 
 private:
+    // bCondition ? fIf : fElse, without a branch.
+    static float select(bool bCondition, float fIf, float fElse)
+    {
+        const uint32_t nMask = 0u - static_cast<uint32_t>(bCondition);
+        return std::bit_cast<float>((std::bit_cast<uint32_t>(fIf) & nMask) |
+                                    (std::bit_cast<uint32_t>(fElse) & ~nMask));
+    }
+
     // The same network as process() for one channel, with every state in a local.
     void processMono(const float* pIn, float* pOut, int32_t nFrames);
 

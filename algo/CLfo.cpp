@@ -127,6 +127,9 @@ void CLfo::generate(float** ppOut, int32_t nFrames)
 void CLfo::generateSine(float** ppOut, int32_t nFrames)
 {
     const float fStep = m_fRadiansPerSampleHz * m_fFrequency;
+    // Locals: the sine call could otherwise make the compiler reload them every frame.
+    const float fAmplitude = m_fAmplitude;
+    const float fCentre = m_fCentre;
     for (int32_t c = 0; c < m_nChannels; ++c)
     {
         float* pOut = ppOut[c];
@@ -137,8 +140,7 @@ void CLfo::generateSine(float** ppOut, int32_t nFrames)
         for (int32_t j = 0; j < nFrames; ++j)
         {
             const int32_t d = wrappingSub(nCounter, nOffset);
-            const float fTarget =
-                std::sin(static_cast<float>(d) * fStep) * m_fAmplitude + m_fCentre;
+            const float fTarget = std::sin(static_cast<float>(d) * fStep) * fAmplitude + fCentre;
             float fValue = fTarget;
             if (bGlide)
             {

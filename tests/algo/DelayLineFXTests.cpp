@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <vector>
@@ -63,6 +64,35 @@ TEST(DelayLineFXTest, SoftClipperValues)
           Case{-0.5f, -0.6875f}, Case{1e-9f, 1e-9f}, Case{-1e-8f, -1e-8f}, Case{0.0f, 0.0f}})
         EXPECT_EQ(CDelayLineFX::softClip(c.fIn), c.fOut) << c.fIn;
     EXPECT_NEAR(CDelayLineFX::softClip(0.71f), 0.886044f, 5e-7f);
+}
+
+TEST(DelayLineFXTest, SoftClipperMatchesItsPiecewiseDefinitionBitForBit)
+{
+    auto piecewise = [](float v)
+    {
+        if (v > 1e-8f)
+            return v < 1.0f ? 1.5f * v - (0.5f * v) * v * v : 1.0f;
+        if (v < -1e-8f)
+            return v > -1.0f ? 1.5f * v - (0.5f * v) * v * v : -1.0f;
+        return v;
+    };
+    // Every float around the edges at +-1 and +-1e-8, and a dense sweep of -4 to 4.
+    std::vector<float> values = {0.0f, -0.0f, INFINITY, -INFINITY};
+    for (float fEdge : {1.0f, -1.0f, 1e-8f, -1e-8f})
+    {
+        float f = fEdge;
+        for (int i = 0; i < 1000; ++i)
+            f = std::nextafter(f, -INFINITY);
+        for (int i = 0; i < 2000; ++i, f = std::nextafter(f, INFINITY))
+            values.push_back(f);
+    }
+    for (int i = -400000; i <= 400000; ++i)
+        values.push_back(static_cast<float>(i) * 1e-5f);
+    for (float v : values)
+        ASSERT_EQ(std::bit_cast<uint32_t>(CDelayLineFX::softClip(v)),
+                  std::bit_cast<uint32_t>(piecewise(v)))
+            << v;
+    EXPECT_TRUE(std::isnan(CDelayLineFX::softClip(NAN)));
 }
 
 TEST(DelayLineFXTest, WetZeroGivesTheInputExactly)
