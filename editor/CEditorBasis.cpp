@@ -114,6 +114,8 @@ bool CEditorBasis::applyDescription(IByteStream& text, int32_t flags)
         return false;
     }
     m_nBackgroundId = backgroundId;
+    // An open window lets go of its controls before their descriptions are replaced.
+    releaseWindowControls();
 
     if (flags & kApplyBitmaps)
     {

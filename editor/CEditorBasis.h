@@ -169,7 +169,9 @@ protected:
     void attachCreated(CView* view);
     // The editor that owns the control's frame, or null.
     static CEditorBasis* fromControl(const CControl* control);
-    // When a frame exists: drops all its views and builds the controls again.
+    // When a frame exists: drops all its views (hidden controls included) and builds the
+    // controls again.
+    void releaseWindowControls();
     void rebuildOpenWindow();
     // Writes value with format into a 16-byte text (cut to 15 characters).
     static void formatText(char* text, const char* format, float value);

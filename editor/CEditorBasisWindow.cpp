@@ -74,7 +74,7 @@ void CEditorBasis::close()
     AEffGUIEditor::close();
 }
 
-void CEditorBasis::rebuildOpenWindow()
+void CEditorBasis::releaseWindowControls()
 {
     if (!m_pFrame)
         return;
@@ -85,6 +85,14 @@ void CEditorBasis::rebuildOpenWindow()
     m_pFrame->removeAll(true);
     for (CViewContainer*& container : m_pContainers)
         container = nullptr;
+    m_pAboutBox = nullptr;
+}
+
+void CEditorBasis::rebuildOpenWindow()
+{
+    if (!m_pFrame)
+        return;
+    releaseWindowControls();
     createControls();
     m_pFrame->setDirty(true);
 }

@@ -12,6 +12,7 @@
 #include "toolkit/CHorizontalSlider.h"
 #include "toolkit/CParamDisplay.h"
 #include "toolkit/CTextEdit.h"
+#include "toolkit/CView.h"
 #include "toolkit/CViewContainer.h"
 #include "toolkit/CVuMeter.h"
 
@@ -378,4 +379,27 @@ TEST_F(FactoryTest, TextEditsPassTypedTextThroughTheEditor)
     typeText("Hello");
     typeKey(0, VKEY_RETURN);
     EXPECT_STREQ(edit->getText(), "Hello");
+}
+
+TEST_F(FactoryTest, ReadingIntoAnOpenWindowRebuildsItAndReleasesTheOldControls)
+{
+    const int32_t viewsBefore = CView::getLiveCount();
+    TestEditor* editor = build(R"(<knob name="a" size="0,0,40,40" parameter="level"/>
+                                  <knob name="b" size="50,0,40,40" parameter="level"/>)");
+    editor->hideControl(1);
+    const std::string text = std::string(kHead) +
+                             R"(<knob name="c" size="0,0,40,40" parameter="level"/>
+                                <knob name="d" size="50,0,40,40" parameter="choice"/>
+                                <knob name="e" size="100,0,40,40" parameter="level"/>
+                                </template>)";
+    CMemoryStream stream(text.data(), text.size());
+    ASSERT_TRUE(editor->applyDescription(stream, CEditorBasis::kOpenReading));
+    EXPECT_EQ(editor->getControlCount(), 3);
+    for (const char* name : {"c", "d", "e"})
+        EXPECT_EQ(controlNamed(name)->getParentView(), m_pFrame) << name;
+    m_pPlugin->setParameter(0, 0.4f);
+    EXPECT_FLOAT_EQ(controlNamed("e")->getValue(), 0.4f);
+    close();
+    EXPECT_EQ(CView::getLiveCount(), viewsBefore);
+    EXPECT_EQ(CBitmap::getLiveCount(), 0);
 }
