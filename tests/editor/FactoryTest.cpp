@@ -53,14 +53,15 @@ class FactoryTest : public EditorTest
 {
 protected:
     // Replaces the product's editor by one that reads `controls` and opens its window.
-    TestEditor* build(const std::string& controls, int32_t vstParameters = 3, bool openIt = true)
+    TestEditor* build(const std::string& controls, int32_t vstParameters = 3, bool openIt = true,
+                      const char* head = kHead)
     {
         AEffEditor* previous = m_pPlugin->getEditor();
         auto* editor = new TestEditor(m_pPlugin, m_pStore, vstParameters);
         delete previous;
         m_pPlugin->setEditorBasis(editor);
         m_pEditor = editor;
-        const std::string text = std::string(kHead) + controls + "</template>";
+        const std::string text = std::string(head) + controls + "</template>";
         CMemoryStream stream(text.data(), text.size());
         EXPECT_TRUE(editor->applyDescription(stream, CEditorBasis::kFirstReading));
         if (openIt)
@@ -402,4 +403,32 @@ TEST_F(FactoryTest, ReadingIntoAnOpenWindowRebuildsItAndReleasesTheOldControls)
     close();
     EXPECT_EQ(CView::getLiveCount(), viewsBefore);
     EXPECT_EQ(CBitmap::getLiveCount(), 0);
+}
+
+TEST_F(FactoryTest, TrackOffsetSelectsWhichCopyOfARepeatedParameterTheControlsShow)
+{
+    const char* head = R"(
+<parameters>
+  <parameter name="gain" min="0" max="1" step="0" default="0" style="automatable" nTracks="3"/>
+</parameters>
+<resources><png name="background" id="1001"/></resources>
+<template name="main" background="background">
+)";
+    TestEditor* editor =
+        build(R"(<knob name="k" size="20,20,40,40" parameter="gain"/>)", 3, true, head);
+    CControl* knob = controlNamed("k");
+    m_pPlugin->setParameter(0, 0.1f);
+    m_pPlugin->setParameter(2, 0.7f);
+    EXPECT_FLOAT_EQ(knob->getValue(), 0.1f);
+    editor->setTrackOffset(2);
+    EXPECT_FLOAT_EQ(knob->getValue(), 0.7f);
+    // Now the knob follows and changes the third copy only.
+    m_pPlugin->setParameter(0, 0.3f);
+    EXPECT_FLOAT_EQ(knob->getValue(), 0.7f);
+    press(CPoint(40, 40));
+    move(CPoint(60, 40));
+    release(CPoint(60, 40));
+    EXPECT_NEAR(m_pStore->getNormalized(2), 0.8f, 1e-5f);
+    EXPECT_FLOAT_EQ(m_pStore->getNormalized(0), 0.3f);
+    EXPECT_EQ(Recorder::get().eventsOf(audioMasterBeginEdit).front().index, 2);
 }
