@@ -10,7 +10,8 @@
 #include <vector>
 
 // The host's processing thread runs while its other thread keeps changing the configuration:
-// sample rates, suspend and resume, block sizes, arrangements, programs, chunks and parameters.
+// sample rates, suspend and resume, block sizes, arrangements, programs, chunks and parameters,
+// while the processing thread also plays automation.
 // ThreadSanitizer reports any race; the outputs must stay finite.
 TEST(Concurrency, ProcessingSurvivesReconfigurationOnAnotherThread)
 {
@@ -33,6 +34,10 @@ TEST(Concurrency, ProcessingSurvivesReconfigurationOnAnotherThread)
             while (!stop.load())
             {
                 const int32_t frames = sizes[n % 7];
+                // Hosts play automation from this thread too.
+                if (n % 5 == 0)
+                    host.setParameter(static_cast<int32_t>(n % 6),
+                                      static_cast<float>(n % 7) / 6.0f);
                 host.process(in.data(), out.data(), frames);
                 for (int32_t i = 0; i < frames; ++i)
                 {
