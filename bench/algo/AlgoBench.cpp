@@ -57,10 +57,15 @@ void BM_Process(benchmark::State& state)
 }
 BENCHMARK(BM_Process)->ArgNames({"shape", "block"})->ArgsProduct({{0, 1, 2}, {64, 512, 4096}});
 
-// One second of silence in blocks of 512 right after one second of loud noise (not timed).
+// Silence in blocks of 512 right after one second of loud noise. args: milliseconds of silence
+// run untimed first, milliseconds timed. The feedback decays through subnormal values about
+// 0.45 to 0.6 s into the silence and reaches exact zeros after it; nothing flushes them, since
+// that would change the output's bits.
 void BM_SilenceAfterSignal(benchmark::State& state)
 {
     constexpr int32_t nBlock = 512;
+    const auto nSkipBlocks = static_cast<int32_t>(state.range(0) * kRate / 1000 / nBlock);
+    const auto nTimedBlocks = static_cast<int32_t>(state.range(1) * kRate / 1000 / nBlock);
     auto pAlgo = makeAlgo(0.0f);
     std::vector<float> noise(kRate);
     std::mt19937 random(1);
@@ -68,29 +73,27 @@ void BM_SilenceAfterSignal(benchmark::State& state)
     for (auto& f : noise)
         f = level(random);
     std::vector<float> silence(nBlock, 0.0f);
-    std::vector<float> out(kRate);
-    int64_t nFrames = 0;
-    for (auto _ : state)
+    std::vector<float> out(nBlock);
+    auto runBlocks = [&](const float* pFrom, int32_t nBlocks, bool bAdvance)
     {
-        state.PauseTiming();
-        for (int32_t nPos = 0; nPos + nBlock <= kRate; nPos += nBlock)
+        for (int32_t b = 0; b < nBlocks; ++b)
         {
-            float* pIn = noise.data() + nPos;
+            float* pIn = const_cast<float*>(pFrom) + (bAdvance ? b * nBlock : 0);
             float* pOut = out.data();
             pAlgo->process(&pIn, &pOut, nBlock, false);
         }
+    };
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        runBlocks(noise.data(), kRate / nBlock, true);
+        runBlocks(silence.data(), nSkipBlocks, false);
         state.ResumeTiming();
-        for (int32_t nPos = 0; nPos + nBlock <= kRate; nPos += nBlock)
-        {
-            float* pIn = silence.data();
-            float* pOut = out.data() + nPos;
-            pAlgo->process(&pIn, &pOut, nBlock, false);
-        }
+        runBlocks(silence.data(), nTimedBlocks, false);
         benchmark::DoNotOptimize(out.data());
-        nFrames += kRate / nBlock * nBlock;
     }
-    state.SetItemsProcessed(nFrames);
+    state.SetItemsProcessed(state.iterations() * nTimedBlocks * nBlock);
 }
-BENCHMARK(BM_SilenceAfterSignal);
+BENCHMARK(BM_SilenceAfterSignal)->ArgNames({"skip_ms", "ms"})->Args({0, 1000})->Args({400, 250});
 
 } // namespace
