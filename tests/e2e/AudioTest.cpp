@@ -253,3 +253,26 @@ TEST(Audio, ProcessingAllocatesNothing)
     host.process(big.data(), bigOut.data(), 4096);
     EXPECT_GT(allocation::stop(), 0u);
 }
+
+TEST(Audio, AccumulatingAndDoublePrecisionCallsDoNothing)
+{
+    PluginHost host;
+    host.resume();
+    AEffect* effect = host.effect();
+    std::vector<float> in(512, 0.5f);
+    std::vector<float> out(512, -7.0f);
+    float* inputs[] = {in.data()};
+    float* outputs[] = {out.data()};
+    effect->process(effect, inputs, outputs, 512);
+    std::vector<double> inD(512, 0.5);
+    std::vector<double> outD(512, -7.0);
+    double* inputsD[] = {inD.data()};
+    double* outputsD[] = {outD.data()};
+    effect->processDoubleReplacing(effect, inputsD, outputsD, 512);
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        ASSERT_EQ(out[i], -7.0f);
+        ASSERT_EQ(outD[i], -7.0);
+    }
+    EXPECT_EQ(effect->flags & 0x1000, 0); // no double-precision processing offered
+}
