@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <new>
 
+// The replaced operators pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace
 {
 std::atomic<bool> g_counting{false};
