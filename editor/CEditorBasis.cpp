@@ -39,6 +39,9 @@ CEditorBasis::CEditorBasis(AudioEffectX* effect, COpcodesBasis* paramStore,
 
 CEditorBasis::~CEditorBasis()
 {
+    // A host should close the window first; if it did not, hidden controls would outlive it.
+    if (m_pFrame)
+        close();
     releaseDescriptions();
     delete m_pParser;
     m_pParser = nullptr;

@@ -103,3 +103,15 @@ TEST_F(EditorTest, KeysGoToThePluginsHookWhichDeclinesThem)
     EXPECT_FALSE(m_pEditor->onKeyDown(key));
     EXPECT_FALSE(m_pEditor->onWheel(1.0f));
 }
+
+TEST_F(EditorTest, DestroyingThePluginWithTheWindowStillOpenReleasesEverything)
+{
+    const int32_t viewsBefore = CView::getLiveCount();
+    open();
+    m_pEditor->hideControl(indexNamed("ShapeSine"));
+    delete m_pPlugin;
+    m_pPlugin = nullptr;
+    m_pEditor = nullptr;
+    EXPECT_EQ(CBitmap::getLiveCount(), 0);
+    EXPECT_EQ(CView::getLiveCount(), viewsBefore);
+}
