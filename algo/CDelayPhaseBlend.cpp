@@ -2,9 +2,19 @@
 
 #include <algorithm>
 
+namespace
+{
+// Two positions at least, for the read index that starts one behind the write index.
+int32_t ringLengthFor(float fSampleRate, float fMaxDelayMs)
+{
+    const float fLength = fSampleRate * 0.001f * fMaxDelayMs;
+    return fLength >= 2.0f && fLength < 1073741824.0f ? static_cast<int32_t>(fLength) : 2;
+}
+} // namespace
+
 CDelayPhaseBlend::CDelayPhaseBlend(float fSampleRate, int32_t nChannels, float fMaxDelayMs)
     : m_fSampleRate(fSampleRate), m_nChannels(std::max(nChannels, 0)),
-      m_nRingLength(static_cast<int32_t>(fSampleRate * 0.001f * fMaxDelayMs))
+      m_nRingLength(ringLengthFor(fSampleRate, fMaxDelayMs))
 {
     m_pOffsets = std::make_unique<int32_t[]>(m_nChannels);
     m_pActiveIncrements = std::make_unique<float[]>(m_nChannels);

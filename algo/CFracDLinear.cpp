@@ -4,9 +4,12 @@
 
 namespace
 {
+// Two positions at least: the read and write positions start two apart, and a sample rate
+// too low (or not positive) for the maximum delay must not leave them outside the ring.
 int32_t bufferLengthFor(float fSampleRate, float fMaxDelayMs)
 {
-    return 2 * static_cast<int32_t>(fSampleRate * 0.001f * fMaxDelayMs);
+    const float fHalf = fSampleRate * 0.001f * fMaxDelayMs;
+    return fHalf >= 1.0f && fHalf < 536870912.0f ? 2 * static_cast<int32_t>(fHalf) : 2;
 }
 } // namespace
 

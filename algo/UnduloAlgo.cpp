@@ -17,14 +17,21 @@ int32_t shapeOf(float fShape)
         return 2;
     return 0;
 }
+
+// A sample rate below 1 Hz has no meaning; it is taken as 1 Hz so that every delay keeps a
+// ring of positive length and a non-negative delay.
+int32_t usableRate(int32_t nSampleRate)
+{
+    return nSampleRate >= 1 ? nSampleRate : 1;
+}
 } // namespace
 
 UnduloAlgo::UnduloAlgo(int32_t nInputs, int32_t nSampleRate, int32_t nOutputs,
                        int32_t nMaxBlockFrames)
-    : CAlgoBasis(nInputs, nSampleRate, nOutputs, nMaxBlockFrames),
+    : CAlgoBasis(nInputs, usableRate(nSampleRate), nOutputs, nMaxBlockFrames),
       standardLib::CCollectSamples<float>(nInputs, kBlockLength,
                                           nOutputs == 0 ? nInputs : nOutputs),
-      m_pEffect(new CDelayLineFX(static_cast<float>(nSampleRate), kBlockLength, nInputs,
+      m_pEffect(new CDelayLineFX(static_cast<float>(usableRate(nSampleRate)), kBlockLength, nInputs,
                                  kMaxDelayMs, kInitialDelaySamples, kSquareRampLength))
 {
     m_pEffect->setGlideTimes(kBlendGlideMs);

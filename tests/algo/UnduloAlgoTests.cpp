@@ -224,3 +224,55 @@ TEST(UnduloAlgoTest, OutputBitsDoNotDependOnTheHostBlockSizes)
     // The changes are audible: without them the render differs.
     EXPECT_NE(render(in, {1024}, {}), reference);
 }
+
+TEST(UnduloAlgoTest, OutlandishSettingsStayInsideTheRings)
+{
+    // Values far outside the parameter ranges and sample rates no host should send: the
+    // delays must never read or write outside their rings (the sanitizer build checks this).
+    const float fHuge = 1e30f;
+    const std::vector<std::function<void(UnduloAlgo&)>> settings = {
+        [](UnduloAlgo& a) { a.setLfoRate(NAN); },
+        [&](UnduloAlgo& a) { a.setLfoRate(fHuge); },
+        [](UnduloAlgo& a) { a.setLfoRate(-INFINITY); },
+        [&](UnduloAlgo& a) { a.setLfoDepth(fHuge); },
+        [](UnduloAlgo& a) { a.setLfoDepth(INFINITY); },
+        [](UnduloAlgo& a) { a.setLfoDepth(NAN); },
+        [](UnduloAlgo& a) { a.setLfoDepth(-500.0f); },
+        [](UnduloAlgo& a) { a.setDelay(INFINITY); },
+        [](UnduloAlgo& a) { a.setDelay(-INFINITY); },
+        [](UnduloAlgo& a) { a.setDelay(NAN); },
+        [&](UnduloAlgo& a) { a.setLfoShape(-fHuge); },
+    };
+    const auto in = noise(3 * 1024, 31);
+    for (int32_t nRate : {44100, 8000, 30, 1, 0, -44100})
+    {
+        for (float fShape : {0.0f, 1.0f, 2.0f})
+        {
+            for (const auto& apply : settings)
+            {
+                UnduloAlgo algo(1, nRate, 1, 1024);
+                algo.resume();
+                setBasic(algo);
+                algo.setLfoShape(fShape);
+                apply(algo);
+                algo.setDelay(24.9f); // after the setting, so that a glide runs as well
+                apply(algo);
+                std::vector<float> out(in.size());
+                for (size_t nPos = 0; nPos < in.size(); nPos += 512)
+                {
+                    float* pIn = const_cast<float*>(in.data()) + nPos;
+                    float* pOut = out.data() + nPos;
+                    algo.process(&pIn, &pOut, 512, false);
+                }
+                // The dry part of the mix is still there: the wet setting is sane.
+                if (nRate == 44100)
+                {
+                    bool bFinite = true;
+                    for (float f : out)
+                        bFinite = bFinite && std::isfinite(f);
+                    EXPECT_TRUE(bFinite) << "shape " << fShape;
+                }
+            }
+        }
+    }
+}
