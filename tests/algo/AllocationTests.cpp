@@ -95,12 +95,13 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
     std::free(p);
 }
 
-// AddressSanitizer supplies its own malloc; replacing it there would hand ASan's free memory it
-// never allocated. Under ASan only the operator new half counts.
-#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer and ThreadSanitizer supply their own malloc; replacing it there would hand
+// their free memory they never allocated. Under them only the operator new half counts.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define UNDULO_COUNT_MALLOC 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
+    __has_feature(memory_sanitizer)
 #define UNDULO_COUNT_MALLOC 0
 #endif
 #endif
