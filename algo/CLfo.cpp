@@ -137,6 +137,19 @@ void CLfo::generateSine(float** ppOut, int32_t nFrames)
         int32_t nCounter = m_pSineCounters[c];
         float fPrevious = m_pPreviousOutputs[c];
         uint8_t bGlide = m_pGlideFlags[c];
+        const int32_t nFirst = wrappingSub(nCounter, nOffset);
+        if (!bGlide && nFirst >= 0 && nFirst < kLongestPeriod - nFrames)
+        {
+            // Neither a glide nor a restart can happen in this block: only the curve.
+            for (int32_t j = 0; j < nFrames; ++j)
+                pOut[j] = std::sin(static_cast<float>(nFirst + j) * fStep) * fAmplitude + fCentre;
+            m_pSineCounters[c] = wrappingAdd(nCounter, nFrames);
+            m_pPreviousOutputs[c] = pOut[nFrames - 1];
+            m_pPositions[c] += nFrames;
+            if (m_pPositions[c] >= m_nPeriod)
+                m_pPositions[c] -= m_nPeriod;
+            continue;
+        }
         for (int32_t j = 0; j < nFrames; ++j)
         {
             const int32_t d = wrappingSub(nCounter, nOffset);
