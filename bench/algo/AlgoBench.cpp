@@ -59,8 +59,8 @@ BENCHMARK(BM_Process)->ArgNames({"shape", "block"})->ArgsProduct({{0, 1, 2}, {64
 
 // Silence in blocks of 512 right after one second of loud noise. args: milliseconds of silence
 // run untimed first, milliseconds timed. The feedback decays through subnormal values about
-// 0.45 to 0.6 s into the silence and reaches exact zeros after it; nothing flushes them, since
-// that would change the output's bits.
+// 0.45 to 0.6 s into the silence and reaches exact zeros after it (the last row); nothing
+// flushes them, since that would change the output's bits.
 void BM_SilenceAfterSignal(benchmark::State& state)
 {
     constexpr int32_t nBlock = 512;
@@ -94,6 +94,10 @@ void BM_SilenceAfterSignal(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * nTimedBlocks * nBlock);
 }
-BENCHMARK(BM_SilenceAfterSignal)->ArgNames({"skip_ms", "ms"})->Args({0, 1000})->Args({400, 250});
+BENCHMARK(BM_SilenceAfterSignal)
+    ->ArgNames({"skip_ms", "ms"})
+    ->Args({0, 1000})
+    ->Args({400, 250})
+    ->Args({800, 200});
 
 } // namespace
