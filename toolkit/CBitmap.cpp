@@ -30,6 +30,8 @@ enum class BlitMode
 {
     Copy,
     KeyColor,
+    // Leaves out the key colour and blends the other pixels by their alpha.
+    KeyColorBlend,
     Blend,
 };
 } // namespace
@@ -171,6 +173,14 @@ void blit(const CBitmap& bitmap, CDrawContext* context, const CRect& rect, const
                 std::memcpy(d, s, 4);
             }
             break;
+        case BlitMode::KeyColorBlend:
+            for (std::size_t i = 0; i < count; ++i, s += 4, d += 4)
+            {
+                if (s[0] == key.red && s[1] == key.green && s[2] == key.blue)
+                    continue;
+                toolkit::blendPixel(d, s[0], s[1], s[2], s[3]);
+            }
+            break;
         case BlitMode::Blend:
             for (std::size_t i = 0; i < count; ++i, s += 4, d += 4)
             {
@@ -191,7 +201,8 @@ void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offse
 
 void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset)
 {
-    blit(*this, context, rect, offset, BlitMode::KeyColor, 255, m_transparentColor);
+    blit(*this, context, rect, offset, m_bNoAlpha ? BlitMode::KeyColor : BlitMode::KeyColorBlend,
+         255, m_transparentColor);
 }
 
 void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset,

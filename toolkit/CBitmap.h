@@ -50,7 +50,7 @@ public:
     // Each draws the bitmap's pixels from `offset` (in the bitmap) into `rect` (in the context's
     // coordinates), clipped to the rectangle, the bitmap and the context's clip.
     void draw(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint());
-    // As draw, leaving out pixels of the key colour.
+    // As draw (so blending by alpha unless no-alpha is set), leaving out pixels of the key colour.
     void drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint());
     // Always blends by the pixels' alpha, scaled by `alpha` (255 = as they are).
     void drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint(),

@@ -171,16 +171,33 @@ TEST(CBitmapTest, AlphaBlendingFollowsTheDocumentedFormula)
     bitmap->forget();
 }
 
-TEST(CBitmapTest, TransparentDrawLeavesOutTheKeyColour)
+TEST(CBitmapTest, TransparentDrawLeavesOutTheKeyColourAndBlendsUnlessNoAlpha)
 {
-    CBitmap* bitmap = new CBitmap(2, 1);
+    // Key colour, opaque red, and red at alpha 51 (a fifth) over white.
+    CBitmap* bitmap = new CBitmap(3, 1);
     bitmap->setPixel(0, 0, kTransparentKeyCColor);
     bitmap->setPixel(1, 0, kRedCColor);
-    CCanvas canvas(2, 1, kWhiteCColor);
-    CDrawContext context(&canvas);
-    bitmap->drawTransparent(&context, CRect(0, 0, 2, 1));
-    EXPECT_EQ(canvas.getPixel(0, 0), kWhiteCColor);
-    EXPECT_EQ(canvas.getPixel(1, 0), kRedCColor);
+    bitmap->setPixel(2, 0, CColor{255, 0, 0, 51});
+    struct Case
+    {
+        bool noAlpha;
+        CColor translucent;
+    };
+    const Case cases[] = {
+        {true, CColor{255, 0, 0, 51}},       // copied as it is
+        {false, CColor{255, 204, 204, 255}}, // blended over the white beneath
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.noAlpha ? "no alpha" : "alpha");
+        bitmap->setNoAlpha(c.noAlpha);
+        CCanvas canvas(3, 1, kWhiteCColor);
+        CDrawContext context(&canvas);
+        bitmap->drawTransparent(&context, CRect(0, 0, 3, 1));
+        EXPECT_EQ(canvas.getPixel(0, 0), kWhiteCColor);
+        EXPECT_EQ(canvas.getPixel(1, 0), kRedCColor);
+        EXPECT_EQ(canvas.getPixel(2, 0), c.translucent);
+    }
     bitmap->forget();
 }
 
