@@ -4,18 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
 int32_t shapeOf(float fShape)
 {
-    // The same as truncating to an integer (1.x square, 2.x triangle, anything else the sine),
-    // without the undefined conversion of values beyond the integer range or a NaN.
-    if (fShape >= 1.0f && fShape < 2.0f)
-        return 1;
-    if (fShape >= 2.0f && fShape < 3.0f)
-        return 2;
-    return 0;
+    // Truncation to an integer (1.x square, 2.x triangle; 0 and every other integer the sine,
+    // and only 0 re-aligns the sine), without the undefined conversion: values beyond the
+    // integer range saturate and a NaN is taken as 0.
+    if (std::isnan(fShape))
+        return 0;
+    if (fShape >= 2147483648.0f)
+        return INT32_MAX;
+    if (fShape < -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(fShape);
 }
 
 // A sample rate below 1 Hz has no meaning; it is taken as 1 Hz so that every delay keeps a

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <vector>
@@ -133,12 +134,34 @@ TEST(UnduloAlgoTest, ShapeValuesAreTruncated)
     UnduloAlgo algo(1, 44100, 1, 512);
     for (const Case& c :
          {Case{0.0f, 0}, Case{0.99f, 0}, Case{1.0f, 1}, Case{1.9f, 1}, Case{2.0f, 2}, Case{2.7f, 2},
-          Case{3.0f, 0}, Case{-0.5f, 0}, Case{-1.5f, 0}, Case{1e12f, 0}, Case{NAN, 0}})
+          Case{3.0f, 3}, Case{-0.5f, 0}, Case{-1.5f, -1}, Case{1e12f, INT32_MAX},
+          Case{-1e12f, INT32_MIN}, Case{NAN, 0}})
     {
         algo.setLfoShape(static_cast<float>((c.nShape + 1) % 3)); // another shape first
         algo.setLfoShape(c.fValue);
         EXPECT_EQ(algo.getEffect().getSweptDelay().getLfo().getShape(), c.nShape) << c.fValue;
     }
+}
+
+TEST(UnduloAlgoTest, OnlyShapeZeroRealignsTheSine)
+{
+    // Shape 3 sounds as the sine but, unlike 0, leaves the sine counter where it ran.
+    UnduloAlgo algo(1, 44100, 1, 4096);
+    algo.resume();
+    setBasic(algo);
+    algo.setLfoShape(2.0f);
+    std::vector<float> in(4096, 0.0f), out(4096);
+    float* pIn = in.data();
+    float* pOut = out.data();
+    algo.process(&pIn, &pOut, 4096, false);
+    const CLfo& lfo = algo.getEffect().getSweptDelay().getLfo();
+    const int32_t nCounter = lfo.getSineCounter(0);
+    ASSERT_NE(lfo.getPosition(0) - lfo.getHalfPeriod() / 2, nCounter);
+
+    algo.setLfoShape(3.0f);
+    EXPECT_EQ(lfo.getSineCounter(0), nCounter);
+    algo.setLfoShape(0.0f);
+    EXPECT_EQ(lfo.getSineCounter(0), lfo.getPosition(0) - lfo.getHalfPeriod() / 2);
 }
 
 TEST(UnduloAlgoTest, ParametersReachTheUnitInTheirUnits)
