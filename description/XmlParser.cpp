@@ -150,10 +150,10 @@ void XmlParser::readPieces(IByteStream& input)
 
 std::int32_t XmlParser::getBackgroundId() const
 {
-    for (const ResourceEntry& entry : m_resourceEntries)
-        if (entry.name == m_backgroundName)
-            return entry.id;
-    throw CDescriptionError("Background \"" + m_backgroundName + "\" Not Found");
+    const auto known = m_resourceIds.find(m_backgroundName);
+    if (known == m_resourceIds.end())
+        throw CDescriptionError("Background \"" + m_backgroundName + "\" Not Found");
+    return known->second;
 }
 
 std::int32_t XmlParser::getResourceCount() const
@@ -279,6 +279,7 @@ void XmlParser::readParameter(const XML_Char** attributes)
 
 void XmlParser::enterParameter(const ParameterDescription& record)
 {
+    m_bParametersChanged = true;
     const auto known = m_parameterPositions.find(record.name);
     if (known != m_parameterPositions.end())
     {
@@ -294,15 +295,22 @@ void XmlParser::enterParameter(const ParameterDescription& record)
 
 void XmlParser::sortParameters()
 {
-    std::stable_sort(m_parameters.begin(), m_parameters.end(),
-                     [](const ParameterDescription& a, const ParameterDescription& b)
-                     { return a.style < b.style; });
-    m_parameterPositions.clear();
-    for (std::size_t i = 0; i < m_parameters.size(); ++i)
+    // Sorting an unchanged list again would give the same order and indexes; skipping it keeps
+    // documents with many "parameters" end tags linear.
+    if (!m_bParametersChanged)
+        return;
+    const auto byStyle = [](const ParameterDescription& a, const ParameterDescription& b)
+    { return a.style < b.style; };
+    if (!std::is_sorted(m_parameters.begin(), m_parameters.end(), byStyle))
     {
-        m_parameters[i].index = static_cast<std::int32_t>(i);
-        m_parameterPositions.emplace(m_parameters[i].name, i);
+        std::stable_sort(m_parameters.begin(), m_parameters.end(), byStyle);
+        m_parameterPositions.clear();
+        for (std::size_t i = 0; i < m_parameters.size(); ++i)
+            m_parameterPositions.emplace(m_parameters[i].name, i);
     }
+    for (std::size_t i = 0; i < m_parameters.size(); ++i)
+        m_parameters[i].index = static_cast<std::int32_t>(i);
+    m_bParametersChanged = false;
 }
 
 void XmlParser::readResource(const XML_Char** attributes)
@@ -315,11 +323,11 @@ void XmlParser::readResource(const XML_Char** attributes)
         else if (equals(key, "id"))
             entry.id = readInteger(value);
     }
-    for (const ResourceEntry& existing : m_resourceEntries)
-        if (existing.name == entry.name)
-            return; // the first declaration stays
+    if (m_resourceIds.count(entry.name) != 0)
+        return; // the first declaration stays
     if (entry.id < 0)
         entry.id = 1001 + getResourceCount();
+    m_resourceIds.emplace(entry.name, entry.id);
     m_resourceEntries.push_back(std::move(entry));
 }
 
@@ -334,10 +342,8 @@ void XmlParser::readTemplate(const XML_Char** attributes)
 
 std::int32_t XmlParser::findResourceId(const char* name) const
 {
-    for (const ResourceEntry& entry : m_resourceEntries)
-        if (entry.name == name)
-            return entry.id;
-    return -1; // no such bitmap
+    const auto known = m_resourceIds.find(name);
+    return known != m_resourceIds.end() ? known->second : -1; // -1: no such bitmap
 }
 
 void XmlParser::readControl(const XML_Char* name, const XML_Char** attributes)

@@ -71,8 +71,11 @@ private:
     std::int32_t m_nContainerCount = 0;
     std::int32_t m_charWidths[256];
     // Lookups by name, so that large documents stay linear: positions in m_parameters and
-    // m_controls, and the number of controls held per group name.
+    // m_controls, the number of controls held per group name, and resource ids.
     std::unordered_map<std::string, std::size_t> m_parameterPositions;
     std::unordered_map<std::string, std::size_t> m_controlPositions;
     std::unordered_map<std::string, std::int32_t> m_groupSizes;
+    std::unordered_map<std::string, std::int32_t> m_resourceIds;
+    // Set when a parameter was entered since the last sort; an unchanged list needs none.
+    bool m_bParametersChanged = false;
 };

@@ -29,6 +29,40 @@ TEST(HostileInput, DeepNestingIsReadAndClosedAgain)
     EXPECT_EQ(controlsOf(parser).at(0).container, -1);
 }
 
+TEST(HostileInput, LongDocumentsAreReadWhole)
+{
+    // Tens of thousands of resources, parameters end tags and controls: every lookup by name
+    // and every end tag must stay cheap for such a text to be read at all.
+    constexpr int kResources = 30000;
+    std::string text = "<resources>";
+    for (int i = 0; i < kResources; ++i)
+        text += "<png name=\"r" + std::to_string(i) + "\"/>";
+    text += "</resources><parameters>";
+    for (int i = 0; i < XmlParser::kMaxParameters; ++i)
+        text += "<p name=\"p" + std::to_string(i) + "\" style=\"" +
+                (i % 2 != 0 ? "external" : "automatable") + "\"/>";
+    text += "</parameters>";
+    for (int i = 0; i < 30000; ++i)
+        text += "<parameters/>";
+    text += "<template background=\"r29999\">";
+    for (int i = 0; i < kResources; ++i)
+        text += "<knob name=\"k" + std::to_string(i) + "\" background=\"r" + std::to_string(i) +
+                "\" parameter=\"p" + std::to_string(i % XmlParser::kMaxParameters) + "\"/>";
+    text += "</template>";
+    ASSERT_GT(text.size(), 2000000u);
+
+    XmlParser parser;
+    parseText(parser, text);
+    EXPECT_EQ(parser.getResourceCount(), kResources);
+    EXPECT_EQ(parser.getBackgroundId(), 1001 + kResources - 1);
+    const auto controls = controlsOf(parser);
+    ASSERT_EQ(controls.size(), std::size_t(kResources));
+    EXPECT_EQ(controls[12345].background, 1001 + 12345);
+    // p1 is external: it sorts after the 2048 automatable ones.
+    EXPECT_EQ(controls[1].parameter, XmlParser::kMaxParameters / 2);
+    EXPECT_EQ(controls[2].parameter, 1);
+}
+
 TEST(HostileInput, AHugeTrackCountIsADescriptionError)
 {
     for (const char* tracks : {"4097", "2147483647", "99999999999999"})

@@ -184,6 +184,30 @@ TEST(XmlParserParameters, EveryParametersEndTagSortsAllParametersReadSoFar)
     EXPECT_EQ(records[2].index, 2);
 }
 
+TEST(XmlParserParameters, AReplacementIsUnindexedUntilTheNextEndTag)
+{
+    XmlParser parser;
+    parseText(parser, R"(<parameters><p name="a"/><p name="b"/></parameters><parameters/>)");
+    parseText(parser, R"(<parameters><p name="a" max="3"/>)");
+    auto records = parametersOf(parser);
+    EXPECT_EQ(named(records, "a").index, -1);
+    EXPECT_EQ(named(records, "b").index, 1);
+    // Empty parameters elements change nothing, and lookups still find the records.
+    parseText(parser, R"(</parameters><parameters></parameters>
+                         <template><knob name="k" parameter="b"/></template>)");
+    records = parametersOf(parser);
+    EXPECT_EQ(named(records, "a").index, 0);
+    EXPECT_FLOAT_EQ(named(records, "a").max, 3.0f);
+    EXPECT_EQ(named(controlsOf(parser), "k").parameter, 1);
+    // A replacement that changes the class moves the record at the next end tag.
+    parseText(parser, R"(<parameters><p name="a" style="external"/></parameters>
+                         <template><knob name="k" parameter="a"/></template>)");
+    records = parametersOf(parser);
+    EXPECT_STREQ(records[0].name, "b");
+    EXPECT_EQ(named(records, "a").index, 1);
+    EXPECT_EQ(named(controlsOf(parser), "k").parameter, 1);
+}
+
 TEST(XmlParserParameters, EncodingMarksTheParametersReadAfterIt)
 {
     XmlParser parser;
