@@ -52,6 +52,30 @@ public:
     bool isTypeOf(const char* type) const override;
 
 protected:
+    // Helpers of the controls that the mouse drags (knobs, sliders, kick buttons).
+    // A press with exactly Ctrl and the left button (modifiers aside from those excluded) sets
+    // the default value as one whole edit gesture, reported when the value moved; answers
+    // whether the press was such a click.
+    bool checkDefaultValue(const CButtonState& buttons);
+    // Tells the listener when the value differs from `before`.
+    void reportChange(float before);
+    // Moves the value by `amount` within the range; a change is a whole edit gesture.
+    void stepValue(float amount);
+    // A wheel turn steps by the wheel increment per notch (a tenth of it with Shift); answers
+    // false when the mouse is disabled.
+    bool stepByWheel(float distance, const CButtonState& buttons);
+    // Up and Right step up by the wheel increment, Down and Left step down (a tenth with
+    // Shift); answers kKeyHandled or kKeyNotHandled.
+    std::int32_t stepByKey(const CKeyCode& keyCode);
+    // A drag gesture begins (ending one whose release never arrived) or ends; endGesture
+    // answers false when none was open.
+    void beginGesture();
+    bool endGesture();
+    bool isInGesture() const { return m_bInGesture; }
+    // Copies value, range, default, wheel increment, transparency and mouse state into a copy
+    // made by newCopy.
+    void copyControlStateTo(CControl& copy) const;
+
     CControlListener* m_pListener;
     std::int32_t m_nTag;
     float m_fValue = 0.f;
@@ -61,4 +85,5 @@ protected:
     float m_fMax = 1.f;
     float m_fWheelInc = 0.1f;
     std::int32_t m_nEditing = 0;
+    bool m_bInGesture = false;
 };

@@ -200,15 +200,7 @@ void CFrame::drawBackgroundRect(CDrawContext* context, const CRect& rect)
     context->setFillColor(m_bTransparent ? buttonFace() : m_backgroundColor);
     context->fillRect(rect);
     context->setFillColor(fill);
-    if (m_pBackground)
-    {
-        context->pushClipRect(rect);
-        if (m_bTransparent)
-            m_pBackground->drawAlphaBlend(context, m_size, m_backOffset);
-        else
-            m_pBackground->draw(context, m_size, m_backOffset);
-        context->popClipRect();
-    }
+    drawBackgroundBitmap(context, rect);
 }
 
 bool CFrame::removeView(CView* view, bool withForget)

@@ -48,18 +48,14 @@ CMouseEventResult CKickButton::onMouseDown(CPoint& /*where*/, const CButtonState
 {
     if (!m_bMouseEnabled || !(buttons & kLButton))
         return kMouseEventNotHandled;
-    // A gesture whose release never arrived ends before the next begins.
-    if (m_bTracking)
-        endEdit();
-    beginEdit();
-    m_bTracking = true;
+    beginGesture();
     setPressed(true);
     return kMouseEventHandled;
 }
 
 CMouseEventResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
-    if (!m_bTracking)
+    if (!m_bInGesture)
         return kMouseEventNotHandled;
     setPressed((buttons & kLButton) && m_size.pointInside(where));
     return kMouseEventHandled;
@@ -67,11 +63,10 @@ CMouseEventResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& b
 
 CMouseEventResult CKickButton::onMouseUp(CPoint& /*where*/, const CButtonState& /*buttons*/)
 {
-    if (!m_bTracking)
+    if (!m_bInGesture)
         return kMouseEventNotHandled;
-    m_bTracking = false;
     setPressed(false);
-    endEdit();
+    endGesture();
     return kMouseEventHandled;
 }
 
@@ -84,11 +79,6 @@ CView* CKickButton::newCopy() const
 {
     auto* copy = new CKickButton(m_size, m_pListener, m_nTag, m_nHeightOfOneImage, m_pBackground,
                                  m_backOffset);
-    copy->m_fMin = m_fMin;
-    copy->m_fMax = m_fMax;
-    copy->m_fValue = m_fValue;
-    copy->m_fDefaultValue = m_fDefaultValue;
-    copy->m_bTransparent = m_bTransparent;
-    copy->m_bMouseEnabled = m_bMouseEnabled;
+    copyControlStateTo(*copy);
     return copy;
 }

@@ -33,5 +33,4 @@ protected:
     void setPressed(bool pressed);
 
     CCoord m_nHeightOfOneImage;
-    bool m_bTracking = false;
 };

@@ -13,7 +13,6 @@
 namespace
 {
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr CButtonState kDefaultValueClick = kControl | kLButton;
 } // namespace
 
 CKnob::CKnob(const CRect& size, CControlListener* listener, std::int32_t tag, CBitmap* background,
@@ -164,25 +163,6 @@ std::int32_t CKnob::dragModeFor(const CButtonState& buttons) const
     return mode == kRelativCircularMode ? kRelativCircularMode : kCircularMode;
 }
 
-void CKnob::reportChange(float before)
-{
-    if (m_fValue != before)
-        valueChanged();
-}
-
-bool CKnob::checkDefaultValue(const CButtonState& buttons)
-{
-    if ((buttons & (kButtonMask | kModifierMask)) != kDefaultValueClick)
-        return false;
-    const float before = m_fValue;
-    beginEdit();
-    m_fValue = m_fDefaultValue;
-    bounceValue();
-    reportChange(before);
-    endEdit();
-    return true;
-}
-
 CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
     if (!m_bMouseEnabled || !(buttons & kLButton))
@@ -191,11 +171,7 @@ CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
     if (checkDefaultValue(buttons))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 
-    // A gesture whose release never arrived ends before the next begins.
-    if (m_bDragging)
-        endEdit();
-    beginEdit();
-    m_bDragging = true;
+    beginGesture();
     m_nDragMode = dragModeFor(buttons);
     m_previousPoint = where;
     const CPoint local(where.x - m_size.left, where.y - m_size.top);
@@ -205,7 +181,7 @@ CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
 
 CMouseEventResult CKnob::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
-    if (!m_bDragging)
+    if (!m_bInGesture)
         return kMouseEventNotHandled;
     if (!(buttons & kLButton) || where == m_previousPoint)
         return kMouseEventHandled;
@@ -250,44 +226,17 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const CButtonState& buttons
 
 CMouseEventResult CKnob::onMouseUp(CPoint& /*where*/, const CButtonState& /*buttons*/)
 {
-    if (!m_bDragging)
-        return kMouseEventNotHandled;
-    m_bDragging = false;
-    endEdit();
-    return kMouseEventHandled;
-}
-
-void CKnob::stepValue(float amount)
-{
-    const float before = m_fValue;
-    m_fValue += amount;
-    bounceValue();
-    if (m_fValue == before)
-        return;
-    beginEdit();
-    valueChanged();
-    endEdit();
+    return endGesture() ? kMouseEventHandled : kMouseEventNotHandled;
 }
 
 bool CKnob::onWheel(const CPoint& /*where*/, const float& distance, const CButtonState& buttons)
 {
-    if (!m_bMouseEnabled)
-        return false;
-    stepValue(distance * m_fWheelInc * ((buttons & kShift) ? 0.1f : 1.f));
-    return true;
+    return stepByWheel(distance, buttons);
 }
 
 std::int32_t CKnob::onKeyDown(CKeyCode& keyCode)
 {
-    float direction = 0.f;
-    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
-        direction = 1.f;
-    else if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
-        direction = -1.f;
-    else
-        return kKeyNotHandled;
-    stepValue(direction * m_fWheelInc * ((keyCode.modifier & kKeyModifierShift) ? 0.1f : 1.f));
-    return kKeyHandled;
+    return stepByKey(keyCode);
 }
 
 bool CKnob::isTypeOf(const char* type) const
@@ -304,18 +253,12 @@ CView* CKnob::newCopy() const
 
 void CKnob::copyStateTo(CKnob& copy) const
 {
-    copy.m_fMin = m_fMin;
-    copy.m_fMax = m_fMax;
-    copy.m_fValue = m_fValue;
-    copy.m_fDefaultValue = m_fDefaultValue;
-    copy.m_fWheelInc = m_fWheelInc;
+    copyControlStateTo(copy);
     copy.m_fStartAngle = m_fStartAngle;
     copy.m_fRangeAngle = m_fRangeAngle;
     copy.m_fZoomFactor = m_fZoomFactor;
     copy.m_nInset = m_nInset;
     copy.m_colorHandle = m_colorHandle;
     copy.m_colorShadowHandle = m_colorShadowHandle;
-    copy.m_bTransparent = m_bTransparent;
-    copy.m_bMouseEnabled = m_bMouseEnabled;
     copy.compute();
 }

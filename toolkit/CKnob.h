@@ -72,12 +72,6 @@ protected:
     virtual void compute();
     // The drag mode of a gesture that starts with `buttons` (a CKnobMode).
     std::int32_t dragModeFor(const CButtonState& buttons) const;
-    // Ctrl + left button: back to the default value, reported when it moved.
-    bool checkDefaultValue(const CButtonState& buttons);
-    // Tells the listener when the value member differs from `before`.
-    void reportChange(float before);
-    // Moves the value member by `amount` within the range; a change is a whole edit gesture.
-    void stepValue(float amount);
     // Copies value, range and settings into a copy made by newCopy.
     void copyStateTo(CKnob& copy) const;
 
@@ -94,7 +88,6 @@ protected:
 
     // State of the gesture in progress: its drag mode, the pointer's last place and, in the
     // circular modes, the value of the pointer's angle there.
-    bool m_bDragging = false;
     std::int32_t m_nDragMode = kLinearMode;
     CPoint m_previousPoint;
     float m_fPreviousAngleValue = 0.f;

@@ -46,11 +46,6 @@ bool COnOffButton::isTypeOf(const char* type) const
 CView* COnOffButton::newCopy() const
 {
     auto* copy = new COnOffButton(m_size, m_pListener, m_nTag, m_pBackground);
-    copy->m_fMin = m_fMin;
-    copy->m_fMax = m_fMax;
-    copy->m_fValue = m_fValue;
-    copy->m_fDefaultValue = m_fDefaultValue;
-    copy->m_bTransparent = m_bTransparent;
-    copy->m_bMouseEnabled = m_bMouseEnabled;
+    copyControlStateTo(*copy);
     return copy;
 }

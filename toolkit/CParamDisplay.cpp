@@ -177,10 +177,7 @@ void CParamDisplay::copyStateTo(CParamDisplay& copy) const
 {
     copy.m_pListener = m_pListener;
     copy.m_nTag = m_nTag;
-    copy.m_fMin = m_fMin;
-    copy.m_fMax = m_fMax;
-    copy.m_fValue = m_fValue;
-    copy.m_fDefaultValue = m_fDefaultValue;
+    copyControlStateTo(copy);
     copy.m_backOffset = m_backOffset;
     copy.m_pStringConvert = m_pStringConvert;
     copy.m_pStringConvert2 = m_pStringConvert2;
@@ -192,6 +189,4 @@ void CParamDisplay::copyStateTo(CParamDisplay& copy) const
     copy.m_frameColor = m_frameColor;
     copy.m_shadowColor = m_shadowColor;
     copy.m_bTextTransparencyEnabled = m_bTextTransparencyEnabled;
-    copy.m_bTransparent = m_bTransparent;
-    copy.m_bMouseEnabled = m_bMouseEnabled;
 }

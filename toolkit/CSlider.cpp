@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr CButtonState kDefaultValueClick = kControl | kLButton;
-
 std::int32_t withOrientation(std::int32_t style)
 {
     return (style & (kHorizontal | kVertical)) ? style : style | kHorizontal;
@@ -133,25 +131,6 @@ void CSlider::draw(CDrawContext* context)
     setDirty(false);
 }
 
-void CSlider::reportChange(float before)
-{
-    if (m_fValue != before)
-        valueChanged();
-}
-
-bool CSlider::checkDefaultValue(const CButtonState& buttons)
-{
-    if ((buttons & (kButtonMask | kModifierMask)) != kDefaultValueClick)
-        return false;
-    const float before = m_fValue;
-    beginEdit();
-    m_fValue = m_fDefaultValue;
-    bounceValue();
-    reportChange(before);
-    endEdit();
-    return true;
-}
-
 CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
     if (!m_bMouseEnabled || !(buttons & kLButton))
@@ -176,11 +155,7 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& button
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
 
-    // A gesture whose release never arrived ends before the next begins.
-    if (m_bDragging)
-        endEdit();
-    beginEdit();
-    m_bDragging = true;
+    beginGesture();
     m_bFine = (buttons & kShift) != 0;
     m_nAnchor = m_nLastPosition = position;
     m_fAnchorFraction = fraction;
@@ -194,7 +169,7 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& button
 
 CMouseEventResult CSlider::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
-    if (!m_bDragging)
+    if (!m_bInGesture)
         return kMouseEventNotHandled;
     if (!(buttons & kLButton) || m_nRangeHandle <= 0)
         return kMouseEventHandled;
@@ -220,44 +195,17 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const CButtonState& butto
 
 CMouseEventResult CSlider::onMouseUp(CPoint& /*where*/, const CButtonState& /*buttons*/)
 {
-    if (!m_bDragging)
-        return kMouseEventNotHandled;
-    m_bDragging = false;
-    endEdit();
-    return kMouseEventHandled;
-}
-
-void CSlider::stepValue(float amount)
-{
-    const float before = m_fValue;
-    m_fValue += amount;
-    bounceValue();
-    if (m_fValue == before)
-        return;
-    beginEdit();
-    valueChanged();
-    endEdit();
+    return endGesture() ? kMouseEventHandled : kMouseEventNotHandled;
 }
 
 bool CSlider::onWheel(const CPoint& /*where*/, const float& distance, const CButtonState& buttons)
 {
-    if (!m_bMouseEnabled)
-        return false;
-    stepValue(distance * m_fWheelInc * ((buttons & kShift) ? 0.1f : 1.f));
-    return true;
+    return stepByWheel(distance, buttons);
 }
 
 std::int32_t CSlider::onKeyDown(CKeyCode& keyCode)
 {
-    float direction = 0.f;
-    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
-        direction = 1.f;
-    else if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
-        direction = -1.f;
-    else
-        return kKeyNotHandled;
-    stepValue(direction * m_fWheelInc * ((keyCode.modifier & kKeyModifierShift) ? 0.1f : 1.f));
-    return kKeyHandled;
+    return stepByKey(keyCode);
 }
 
 bool CSlider::isTypeOf(const char* type) const
@@ -275,14 +223,8 @@ CView* CSlider::newCopy() const
 
 void CSlider::copyStateTo(CSlider& copy) const
 {
-    copy.m_fMin = m_fMin;
-    copy.m_fMax = m_fMax;
-    copy.m_fValue = m_fValue;
-    copy.m_fDefaultValue = m_fDefaultValue;
-    copy.m_fWheelInc = m_fWheelInc;
+    copyControlStateTo(copy);
     copy.m_bDrawTransparentHandle = m_bDrawTransparentHandle;
     copy.m_bFreeClick = m_bFreeClick;
     copy.m_fZoomFactor = m_fZoomFactor;
-    copy.m_bTransparent = m_bTransparent;
-    copy.m_bMouseEnabled = m_bMouseEnabled;
 }

@@ -66,10 +66,6 @@ protected:
     CCoord handleLength() const;
     // Coordinate of `where` along the track.
     CCoord alongTrack(const CPoint& where) const;
-    bool checkDefaultValue(const CButtonState& buttons);
-    void reportChange(float before);
-    // Moves the value by `amount` within the range; a change is a whole edit gesture.
-    void stepValue(float amount);
     // Copies value, range and settings into a copy made by newCopy.
     void copyStateTo(CSlider& copy) const;
 
@@ -85,7 +81,6 @@ protected:
 
     // State of the gesture in progress: travel fraction and pointer place at the last anchor
     // (the press, or the last place before Shift changed), and the pointer's last place.
-    bool m_bDragging = false;
     bool m_bFine = false;
     CCoord m_nAnchor = 0;
     float m_fAnchorFraction = 0.f;

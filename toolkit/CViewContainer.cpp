@@ -159,15 +159,19 @@ void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect
         context->fillRect(rect);
         context->setFillColor(fill);
     }
-    if (m_pBackground)
-    {
-        context->pushClipRect(rect);
-        if (m_bTransparent)
-            m_pBackground->drawAlphaBlend(context, m_size, m_backOffset);
-        else
-            m_pBackground->draw(context, m_size, m_backOffset);
-        context->popClipRect();
-    }
+    drawBackgroundBitmap(context, rect);
+}
+
+void CViewContainer::drawBackgroundBitmap(CDrawContext* context, const CRect& rect)
+{
+    if (!m_pBackground)
+        return;
+    context->pushClipRect(rect);
+    if (m_bTransparent)
+        m_pBackground->drawAlphaBlend(context, m_size, m_backOffset);
+    else
+        m_pBackground->draw(context, m_size, m_backOffset);
+    context->popClipRect();
 }
 
 void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)

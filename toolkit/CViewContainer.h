@@ -49,6 +49,8 @@ public:
     void drawRect(CDrawContext* context, const CRect& updateRect) override;
     // Background colour and bitmap of the area `rect` (in this container's parent coordinates).
     virtual void drawBackgroundRect(CDrawContext* context, const CRect& rect);
+    // The background bitmap's part in `rect`, blended by alpha when the container is transparent.
+    void drawBackgroundBitmap(CDrawContext* context, const CRect& rect);
 
     // Mouse events go to the topmost child that the point hits (points translated into the
     // container's coordinates); the child that handled a press gets that gesture's moves and
