@@ -172,6 +172,8 @@ protected:
     // When a frame exists: drops all its views (hidden controls included) and builds the
     // controls again.
     void releaseWindowControls();
+    // Clears the control slots, containers and about box of a window whose views are gone.
+    void forgetWindowControls();
     void rebuildOpenWindow();
     // Writes value with format into a 16-byte text (cut to 15 characters).
     static void formatText(char* text, const char* format, float value);

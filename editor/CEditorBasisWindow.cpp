@@ -67,9 +67,7 @@ void CEditorBasis::close()
     m_bitmaps.releaseAll();
     delete m_pFrame;
     m_pFrame = nullptr;
-    for (CViewContainer*& container : m_pContainers)
-        container = nullptr;
-    m_pAboutBox = nullptr;
+    forgetWindowControls();
     m_uiThread.store(std::thread::id(), std::memory_order_release);
     AEffGUIEditor::close();
 }
@@ -83,6 +81,14 @@ void CEditorBasis::releaseWindowControls()
         showControl(i);
     m_bControlsBuilt.store(false, std::memory_order_release);
     m_pFrame->removeAll(true);
+    forgetWindowControls();
+}
+
+void CEditorBasis::forgetWindowControls()
+{
+    // The window's views are gone: no slot may point at them any more.
+    for (int32_t i = 0; i < m_nDescriptions; ++i)
+        m_ppControls[i] = nullptr;
     for (CViewContainer*& container : m_pContainers)
         container = nullptr;
     m_pAboutBox = nullptr;
@@ -115,6 +121,8 @@ bool CEditorBasis::createControls()
             platform::showMessageBox(description.name, "iControlTag!=i");
         CBitmap* background = m_bitmaps.get(description.background);
         CBitmap* handle = m_bitmaps.get(description.handle);
+        // A description that is not made this time must not keep a control of an earlier one.
+        m_ppControls[i] = nullptr;
         const bool made =
             createControl(description.x, description.y, description.width, description.height, i,
                           description.parameter, background, handle);

@@ -33,6 +33,17 @@ public:
     {
         m_nVstParameters = vstParameters;
     }
+
+    // A product may decline a description that it made before, as on a later rebuild.
+    int32_t m_nDeclined = -1;
+    bool createControl(int32_t x, int32_t y, int32_t width, int32_t height, int32_t index,
+                       int32_t parameter, CBitmap* background, CBitmap* handle) override
+    {
+        if (index == m_nDeclined)
+            return false;
+        return CEditorBasis::createControl(x, y, width, height, index, parameter, background,
+                                           handle);
+    }
 };
 
 const char* const kHead = R"(
@@ -403,6 +414,28 @@ TEST_F(FactoryTest, ReadingIntoAnOpenWindowRebuildsItAndReleasesTheOldControls)
     close();
     EXPECT_EQ(CView::getLiveCount(), viewsBefore);
     EXPECT_EQ(CBitmap::getLiveCount(), 0);
+}
+
+TEST_F(FactoryTest, AControlThatIsNotMadeAgainLeavesItsSlotEmpty)
+{
+    const int32_t viewsBefore = CView::getLiveCount();
+    TestEditor* editor = build(R"(<knob name="first" size="0,0,40,40" parameter="level"/>
+                                  <knob name="second" size="50,0,40,40" parameter="level"/>)");
+    ASSERT_NE(controlNamed("first"), nullptr);
+    // The open window is built again from the same descriptions; this time the first is
+    // declined.
+    editor->m_nDeclined = 0;
+    const std::string text = std::string(kHead) + "</template>";
+    CMemoryStream stream(text.data(), text.size());
+    ASSERT_TRUE(editor->applyDescription(stream, CEditorBasis::kApplyBitmaps));
+    EXPECT_EQ(controlNamed("first"), nullptr);
+    EXPECT_EQ(editor->getControlCount(), 1);
+    m_pPlugin->setParameter(0, 0.6f);
+    EXPECT_FLOAT_EQ(controlNamed("second")->getValue(), 0.6f);
+    close();
+    // Closed, the window's controls are gone from the table as well.
+    EXPECT_EQ(controlNamed("second"), nullptr);
+    EXPECT_EQ(CView::getLiveCount(), viewsBefore);
 }
 
 TEST_F(FactoryTest, TrackOffsetSelectsWhichCopyOfARepeatedParameterTheControlsShow)
