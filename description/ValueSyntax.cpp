@@ -18,6 +18,16 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Moves past leading white space and an optional sign; answers whether the sign was a minus.
+bool skipSpaceAndSign(const char*& p)
+{
+    while (isSpace(*p))
+        ++p;
+    if (*p != '+' && *p != '-')
+        return false;
+    return *p++ == '-';
+}
+
 // For a number out of the double range: whether it is too large (else too small). Its decimal
 // magnitude is the exponent plus the position of the first significant digit.
 bool isOverflow(const char* begin, const char* end)
@@ -52,11 +62,7 @@ bool isOverflow(const char* begin, const char* end)
 bool scanInteger(const char*& text, std::int32_t& value)
 {
     const char* p = text;
-    while (isSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    const bool negative = skipSpaceAndSign(p);
     if (!isDigit(*p))
         return false;
     // Accumulate as a magnitude with a ceiling, so that long digit runs cannot overflow.
@@ -85,11 +91,7 @@ std::int32_t readInteger(const char* text)
 float readReal(const char* text)
 {
     const char* p = text;
-    while (isSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    const bool negative = skipSpaceAndSign(p);
     // Only digits or a point followed by a digit begin a number (no "inf", "nan" or hex).
     if (!isDigit(*p) && !(*p == '.' && isDigit(p[1])))
         return 0.0f;

@@ -1,5 +1,6 @@
 #include "tools/resources/CResourceSourceWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void CResourceSourceWriter::add(const std::string& type, int id, std::vector<unsigned char> bytes)
