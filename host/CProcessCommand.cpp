@@ -27,6 +27,7 @@ bool isSameFile(const std::string& a, const std::string& b)
 std::string CProcessCommand::getHelp() const
 {
     return "usage: undulo-host process PLUGIN IN OUT [options]\n"
+           "       undulo-host process --passthrough IN OUT [--block N]\n"
            "  Runs the audio file IN through PLUGIN into OUT. Each channel of IN gets its own\n"
            "  plug-in instance; OUT keeps the channel count and sample rate of IN, and the\n"
            "  plug-in is given that sample rate before it is resumed. OUT's format follows its\n"
@@ -41,19 +42,38 @@ std::string CProcessCommand::getHelp() const
            "  --param INDEX=VALUE  set parameter INDEX from VALUE in the parameter's own unit\n"
            "                       (through the plug-in's text entry); may be repeated\n"
            "  --block N            frames per processing call (default 512)\n"
-           "  --keep-latency       keep the latency at the start, and no tail\n";
+           "  --keep-latency       keep the latency at the start, and no tail\n"
+           "  --passthrough        load no plug-in: copy IN to OUT through the same reading,\n"
+           "                       block and writing path (a baseline for timing)\n";
 }
 
 CProcessCommand::Settings CProcessCommand::parse(const std::vector<std::string>& args)
 {
-    const CArguments arguments(
-        "process", args,
-        {{"program", true}, {"param", true}, {"block", true}, {"keep-latency", false}});
-    arguments.expectPositional(3, "PLUGIN IN OUT");
+    const CArguments arguments("process", args,
+                               {{"program", true},
+                                {"param", true},
+                                {"block", true},
+                                {"keep-latency", false},
+                                {"passthrough", false}});
     Settings settings;
-    settings.pluginPath = arguments.getPositional()[0];
-    settings.inputPath = arguments.getPositional()[1];
-    settings.outputPath = arguments.getPositional()[2];
+    settings.passthrough = arguments.has("passthrough");
+    if (settings.passthrough)
+    {
+        arguments.expectPositional(2, "IN OUT with --passthrough");
+        for (const char* option : {"program", "param", "keep-latency"})
+            if (arguments.has(option))
+                throw CHostError(std::string("--") + option + " needs a plug-in, not --passthrough",
+                                 CHostError::kUsage);
+        settings.inputPath = arguments.getPositional()[0];
+        settings.outputPath = arguments.getPositional()[1];
+    }
+    else
+    {
+        arguments.expectPositional(3, "PLUGIN IN OUT");
+        settings.pluginPath = arguments.getPositional()[0];
+        settings.inputPath = arguments.getPositional()[1];
+        settings.outputPath = arguments.getPositional()[2];
+    }
     settings.program = arguments.get("program");
     if (arguments.has("program") && settings.program.empty())
         throw CHostError("--program needs a number or a name", CHostError::kUsage);
@@ -116,7 +136,10 @@ int CProcessCommand::run(const std::vector<std::string>& args)
 
 void CProcessCommand::processFile(const Settings& settings, bool& createdOutput)
 {
-    CPluginLibrary library(settings.pluginPath);
+    // Without a plug-in (passthrough) every channel is copied as it is, with no latency.
+    std::unique_ptr<CPluginLibrary> library;
+    if (!settings.passthrough)
+        library = std::make_unique<CPluginLibrary>(settings.pluginPath);
     CSoundFile input = CSoundFile::openForReading(settings.inputPath);
     const SF_INFO inputInfo = input.getInfo();
     const int nChannels = inputInfo.channels;
@@ -124,9 +147,9 @@ void CProcessCommand::processFile(const Settings& settings, bool& createdOutput)
 
     // One instance per channel, each set up as a host sets up a mono effect.
     std::vector<std::unique_ptr<CPluginInstance>> plugins;
-    for (int c = 0; c < nChannels; ++c)
+    for (int c = 0; library && c < nChannels; ++c)
     {
-        plugins.push_back(library.createInstance());
+        plugins.push_back(library->createInstance());
         CPluginInstance& plugin = *plugins.back();
         const AEffect& effect = plugin.getEffect();
         if (effect.numOutputs < 1)
@@ -156,7 +179,8 @@ void CProcessCommand::processFile(const Settings& settings, bool& createdOutput)
         }
         plugin.resume();
     }
-    const int32_t nLatency = std::max(plugins.front()->getEffect().initialDelay, 0);
+    const int32_t nLatency =
+        plugins.empty() ? 0 : std::max(plugins.front()->getEffect().initialDelay, 0);
     for (const auto& pPlugin : plugins)
         if (pPlugin->getEffect().initialDelay != plugins.front()->getEffect().initialDelay)
             throw CHostError("the plug-in's instances report different latencies");
@@ -169,8 +193,9 @@ void CProcessCommand::processFile(const Settings& settings, bool& createdOutput)
 
     // Each instance gets its channel on input 0 and silence on any further input; output 0
     // is its channel's result.
-    const int32_t nInputs = std::max(plugins.front()->getEffect().numInputs, 1);
-    const int32_t nOutputs = plugins.front()->getEffect().numOutputs;
+    const int32_t nInputs =
+        plugins.empty() ? 1 : std::max(plugins.front()->getEffect().numInputs, 1);
+    const int32_t nOutputs = plugins.empty() ? 1 : plugins.front()->getEffect().numOutputs;
     const size_t nFrames = static_cast<size_t>(nBlock);
     std::vector<float> interleavedIn(nFrames * static_cast<size_t>(nChannels));
     std::vector<float> interleavedOut(nFrames * static_cast<size_t>(nChannels));
@@ -212,10 +237,17 @@ void CProcessCommand::processFile(const Settings& settings, bool& createdOutput)
             for (int32_t i = 0; i < nBlockFrames; ++i)
                 inputs[0][static_cast<size_t>(i)] =
                     interleavedIn[static_cast<size_t>(i) * nChannels + c];
-            for (auto& buffer : outputs)
-                std::fill(buffer.begin(), buffer.end(), 0.0f);
-            plugins[static_cast<size_t>(c)]->process(inputPointers.data(), outputPointers.data(),
-                                                     nBlockFrames);
+            if (plugins.empty())
+            {
+                std::copy_n(inputs[0].begin(), nBlockFrames, outputs[0].begin());
+            }
+            else
+            {
+                for (auto& buffer : outputs)
+                    std::fill(buffer.begin(), buffer.end(), 0.0f);
+                plugins[static_cast<size_t>(c)]->process(inputPointers.data(),
+                                                         outputPointers.data(), nBlockFrames);
+            }
             for (int32_t i = 0; i < nBlockFrames; ++i)
                 interleavedOut[static_cast<size_t>(i) * nChannels + c] =
                     outputs[0][static_cast<size_t>(i)];

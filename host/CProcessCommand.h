@@ -40,6 +40,7 @@ private:
         std::vector<std::pair<int32_t, std::string>> parameters;
         int32_t blockSize = kDefaultBlockSize;
         bool keepLatency = false;
+        bool passthrough = false; // no plug-in: the file is copied through the same path
     };
 
     static Settings parse(const std::vector<std::string>& args);

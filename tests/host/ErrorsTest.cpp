@@ -71,6 +71,13 @@ TEST(HostErrors, EachFailureIsOneLineAndANonZeroExit)
         {{"process", plugin, in, out, "--program", "2"},
          2,
          "--program must be a whole number from 0 to 1, not '2'"},
+        {{"process", "--passthrough", plugin, in, out},
+         2,
+         "'process' expects IN OUT with --passthrough"},
+        {{"process", "--passthrough", in, out, "--program", "1"},
+         2,
+         "--program needs a plug-in, not --passthrough"},
+        {{"process", "--passthrough", folder / "missing.wav", out}, 1, "cannot read audio file"},
     };
     for (const auto& c : cases)
     {

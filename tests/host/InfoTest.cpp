@@ -11,7 +11,7 @@ TEST(HostHelp, ListsEveryCommandAndOption)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
     for (const char* word : {"info", "process", "PLUGIN IN OUT", "--program N|NAME",
-                             "--param INDEX=VALUE", "--block N", "--keep-latency"})
+                             "--param INDEX=VALUE", "--block N", "--keep-latency", "--passthrough"})
         EXPECT_NE(result.out.find(word), std::string::npos) << word;
 
     const HostResult process = runHost({"process", "--help"});

@@ -124,6 +124,21 @@ TEST_F(HostProcess, OutputFormatFollowsTheExtensionAndKeepsTheSampleFormat)
     }
 }
 
+TEST_F(HostProcess, PassthroughCopiesEveryChannelWithoutAPlugin)
+{
+    // No plug-in, so no latency to trim: the copy is exact for any block size.
+    const Audio signal = makeSignal(2500, 3, 22050);
+    writeAudio(m_folder / "in.wav", signal);
+    for (const char* block : {"1", "333", "4096"})
+    {
+        SCOPED_TRACE(std::string("block ") + block);
+        const HostResult result = runHost({"process", "--passthrough", m_folder / "in.wav",
+                                           m_folder / "out.wav", "--block", block});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        expectScaled(signal, readAudio(m_folder / "out.wav"), 1.0f);
+    }
+}
+
 TEST_F(HostProcess, ProgressBarOnlyOnATerminalForLongFiles)
 {
     const Audio longSignal = makeSignal(8000 * 10, 1, 8000);
