@@ -82,6 +82,25 @@ TEST(XmlParserControls, IncompleteSizesAndUnknownReferencesGetDefinedValues)
     }
 }
 
+TEST(XmlParserControls, LongTextsAreCutToTheirFields)
+{
+    const std::string text(300, 't');
+    const std::string type(100, 'K');
+    XmlParser parser;
+    parseText(parser, "<template><" + type + " name=\"" + text + "\" style=\"" + text +
+                          "\" group=\"" + text + "\" ButtonText=\"" + text + "\" fgColor=\"" +
+                          text + "\" bgColor=\"" + text + "\"/></template>");
+    const ControlDescription control = controlsOf(parser).at(0);
+    const std::pair<const char*, std::size_t> fields[] = {
+        {control.name, 63},       {control.type, 63},    {control.style, 63},   {control.group, 63},
+        {control.buttonText, 63}, {control.fgColor, 31}, {control.bgColor, 31},
+    };
+    for (const auto& [field, limit] : fields)
+        EXPECT_EQ(std::string(field).size(), limit);
+    EXPECT_EQ(std::string(control.type), type.substr(0, 63));
+    EXPECT_EQ(control.groupValue, 0);
+}
+
 TEST(XmlParserControls, OnlyDirectChildrenOfATemplateAreControls)
 {
     XmlParser parser;
