@@ -115,7 +115,9 @@ void CVstWButton::showValue()
 {
     if (!m_hButton)
         return;
-    const bool on = static_cast<int32_t>(m_fValue) != 0;
+    // The value's integer part is what shows; a value that is no number shows released
+    // (converting it to an integer would be undefined).
+    const bool on = m_fValue >= 1.f || m_fValue <= -1.f;
     if (m_bShowState)
         m_hButton->setState(on);
     if (m_bShowCheck)

@@ -16,6 +16,7 @@
 #include "toolkit/CViewContainer.h"
 #include "toolkit/CVuMeter.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,16 @@ protected:
     TestEditor* build(const std::string& controls, int32_t vstParameters = 3, bool openIt = true,
                       const char* head = kHead)
     {
-        AEffEditor* previous = m_pPlugin->getEditor();
         auto* editor = new TestEditor(m_pPlugin, m_pStore, vstParameters);
-        delete previous;
+        install(editor, controls, openIt, head);
+        return editor;
+    }
+
+    void install(CEditorBasis* editor, const std::string& controls, bool openIt = true,
+                 const char* head = kHead)
+    {
+        // The new editor has already registered with the plug-in; the old one goes.
+        delete m_pEditor;
         m_pPlugin->setEditorBasis(editor);
         m_pEditor = editor;
         const std::string text = std::string(head) + controls + "</template>";
@@ -77,7 +85,6 @@ protected:
         EXPECT_TRUE(editor->applyDescription(stream, CEditorBasis::kFirstReading));
         if (openIt)
             open();
-        return editor;
     }
 
     template <typename T> T* control(const char* name) const
@@ -380,6 +387,65 @@ TEST_F(FactoryTest, NativeButtonsToggleOnTheirOwnClicksOnly)
     EXPECT_FALSE(check->getButton()->isVisible());
     m_pEditor->showControl(tag);
     EXPECT_TRUE(check->getButton()->isVisible());
+}
+
+TEST_F(FactoryTest, EachButtonTypeShowsItsValueItsOwnWay)
+{
+    build(R"(<WinButton name="push" size="0,0,60,16"/>
+             <WinCheckBox name="check" size="0,20,60,16"/>
+             <WinRadioButton name="radio" size="0,40,60,16"/>
+             <WinKickButton name="kick" size="0,60,60,16"/>)");
+    const struct
+    {
+        const char* name;
+        bool showsState;
+        bool showsCheck;
+        int32_t fontHeight;
+    } cases[] = {{"push", true, false, 12},
+                 {"check", false, true, 12},
+                 {"radio", false, true, 13},
+                 {"kick", false, false, 12}};
+    for (const auto& c : cases)
+    {
+        auto* button = control<CVstWButton>(c.name);
+        ASSERT_NE(button, nullptr) << c.name;
+        platform::INativeButton* native = button->getButton();
+        EXPECT_EQ(native->getFontHeight(), c.fontHeight) << c.name;
+        // Every type toggles: a checked radio button is unchecked by its next click.
+        for (const float expected : {1.f, 0.f})
+        {
+            EXPECT_EQ(m_pFrame->postNativeCommand(button->getTag(), 0), kNativeMessageTaken);
+            EXPECT_FLOAT_EQ(button->getValue(), expected) << c.name;
+            EXPECT_EQ(native->getState(), c.showsState && expected != 0.f) << c.name;
+            EXPECT_EQ(native->getCheck(), c.showsCheck && expected != 0.f) << c.name;
+        }
+        // A value that is no number shows the button released.
+        button->setValue(std::nanf(""));
+        EXPECT_FALSE(native->getState()) << c.name;
+        EXPECT_FALSE(native->getCheck()) << c.name;
+    }
+}
+
+TEST_F(FactoryTest, ProductNamesMatchInAnyCaseAndWithoutResetNothingResets)
+{
+    install(new UnduloEditor(m_pPlugin, m_pStore, nullptr),
+            R"(<display name="editdelay" size="0,0,60,20" parameter="level"/>
+               <display name="EDITLFODEPTH" size="0,30,60,20" parameter="level"/>
+               <WinKickButton name="Go" size="0,60,60,20" parameter="choice" ButtonText="Go"/>)");
+    char text[CEditorBasis::kFormatSize];
+    m_pEditor->formatValue(12.5f, text, indexNamed("editdelay"));
+    EXPECT_STREQ(text, "12.5 ms");
+    m_pEditor->formatValue(50.f, text, indexNamed("EDITLFODEPTH"));
+    EXPECT_STREQ(text, "50.0 %");
+
+    m_pPlugin->setParameter(0, 0.9f);
+    Recorder::get().clear();
+    EXPECT_EQ(m_pFrame->postNativeCommand(indexNamed("Go"), 0), kNativeMessageTaken);
+    EXPECT_FLOAT_EQ(m_pStore->getNormalized(0), 0.9f);
+    const auto automation = Recorder::get().eventsOf(audioMasterAutomate);
+    ASSERT_FALSE(automation.empty());
+    for (const HostEvent& event : automation)
+        EXPECT_EQ(event.index, 1);
 }
 
 TEST_F(FactoryTest, TextEditsPassTypedTextThroughTheEditor)

@@ -1,9 +1,12 @@
 // The number field on its own: formatting, parsing and limiting.
 #include "editor/controls/CNumberEdit.h"
+#include "toolkit/CCanvas.h"
+#include "toolkit/CDrawContext.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -68,6 +71,46 @@ TEST_F(NumberEdit, WithoutFormatterTheTextStaysEmpty)
     m_pEdit->setValue(0.5f);
     EXPECT_STREQ(m_pEdit->getText(), "");
     EXPECT_FLOAT_EQ(m_pEdit->getPlainValue(), 12.5f);
+}
+
+// The pixels of a field drawn on its own.
+std::vector<CColor> drawn(CNumberEdit* edit)
+{
+    const CRect size = edit->getFrameRect();
+    CCanvas canvas(size.width(), size.height());
+    CDrawContext context(&canvas);
+    edit->draw(&context);
+    std::vector<CColor> pixels;
+    for (int32_t y = 0; y < size.height(); ++y)
+    {
+        for (int32_t x = 0; x < size.width(); ++x)
+            pixels.push_back(canvas.getPixel(x, y));
+    }
+    return pixels;
+}
+
+void formatTwoDecimals(float value, char* text)
+{
+    std::snprintf(text, 16, "%.2f", static_cast<double>(value));
+}
+
+TEST_F(NumberEdit, WithoutFormatterItDrawsTwoDecimals)
+{
+    m_pEdit->setValue(0.5f);
+    auto* twoDecimals = new CNumberEdit(CRect(0, 0, 48, 13), nullptr, 0, nullptr, nullptr, 0);
+    twoDecimals->setMax(25.f);
+    twoDecimals->setStringConvert(formatTwoDecimals);
+    twoDecimals->setValue(0.5f);
+    auto* oneDecimal = new CNumberEdit(CRect(0, 0, 48, 13), nullptr, 0, nullptr, nullptr, 0);
+    oneDecimal->setMax(25.f);
+    oneDecimal->setStringConvert(formatMilliseconds);
+    oneDecimal->setValue(0.5f);
+
+    const std::vector<CColor> plain = drawn(m_pEdit);
+    EXPECT_EQ(plain, drawn(twoDecimals));
+    EXPECT_NE(plain, drawn(oneDecimal));
+    twoDecimals->forget();
+    oneDecimal->forget();
 }
 
 TEST_F(NumberEdit, LongFormattedTextsAreCutToFifteenCharacters)

@@ -64,12 +64,20 @@ TEST_P(LogKnobLinearDrag, PositionMovesWithTheMouseAndTheValueFollowsTheCurve)
     ASSERT_NE(knob, nullptr);
     const CPoint start = centreOf(knob);
     const CButtonState buttons = kLButton | drag.modifiers;
+    Recorder::get().clear();
     press(start, buttons);
     // Up counts like right.
     move(CPoint(start.x + drag.pixels / 2, start.y - (drag.pixels - drag.pixels / 2)), buttons);
     release(start, buttons);
     EXPECT_NEAR(knob->getPosition(), drag.position, 1e-5f);
     EXPECT_NEAR(m_pStore->getNormalized(kRate), knob->positionToValue(drag.position), 1e-5f);
+    // The press begins the host's gesture on the knob's parameter and the release ends it.
+    const auto& events = Recorder::get().events;
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(events.front().index, kRate);
+    EXPECT_EQ(events.back().opcode, audioMasterEndEdit);
+    EXPECT_EQ(events.back().index, kRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(, LogKnobLinearDrag,
