@@ -17,6 +17,7 @@
 #include "toolkit/CVuMeter.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -446,6 +447,34 @@ TEST_F(FactoryTest, ProductNamesMatchInAnyCaseAndWithoutResetNothingResets)
     ASSERT_FALSE(automation.empty());
     for (const HostEvent& event : automation)
         EXPECT_EQ(event.index, 1);
+}
+
+TEST_F(FactoryTest, ToolTipsAreReadAsAnsiTextUnlessTheDescriptionDeclaresUtf8)
+{
+    // "20 °C" in UTF-8; read as Windows-1252 its two bytes of the degree sign are two signs.
+    const struct
+    {
+        const char* encoding;
+        const char* expected;
+    } cases[] = {{"", "20 \xC3\x82\xC2\xB0"
+                      "C"},
+                 {R"(<encoding format="UTF8"/>)", "20 \xC2\xB0"
+                                                  "C"}};
+    for (const auto& c : cases)
+    {
+        build(R"(<knob name="k" size="0,0,40,40" ToolTip="20 °C"/>
+                 <WinButton name="b" size="0,50,60,16" ToolTip="20 °C"/>
+                 <knob name="none" size="50,0,40,40"/>)",
+              3, true, (std::string(c.encoding) + kHead).c_str());
+        int32_t size = 0;
+        const auto* text = static_cast<const char*>(
+            controlNamed("k")->getAttributePointer(kCViewTooltipAttribute, &size));
+        ASSERT_NE(text, nullptr) << c.encoding;
+        EXPECT_STREQ(text, c.expected) << c.encoding;
+        EXPECT_EQ(size, static_cast<int32_t>(std::strlen(c.expected) + 1));
+        EXPECT_EQ(control<CVstWButton>("b")->getButton()->getTooltip(), c.expected);
+        EXPECT_EQ(controlNamed("none")->getAttributePointer(kCViewTooltipAttribute), nullptr);
+    }
 }
 
 TEST_F(FactoryTest, TextEditsPassTypedTextThroughTheEditor)
