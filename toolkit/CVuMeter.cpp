@@ -100,10 +100,7 @@ bool CVuMeter::isTypeOf(const char* type) const
 CView* CVuMeter::newCopy() const
 {
     auto* copy = new CVuMeter(m_size, m_pOnBitmap, m_pOffBitmap, m_nNbLed, m_nStyle);
-    copy->m_fMin = m_fMin;
-    copy->m_fMax = m_fMax;
-    copy->m_fValue = m_fValue;
+    copyControlStateTo(*copy);
     copy->m_fDecreaseValue = m_fDecreaseValue;
-    copy->m_bTransparent = m_bTransparent;
     return copy;
 }
