@@ -88,6 +88,15 @@ protected:
             open();
     }
 
+    // A copy of the editor's control descriptions, to be changed and given back.
+    static std::vector<ControlDescription> descriptionsOf(const CEditorBasis* editor)
+    {
+        std::vector<ControlDescription> records;
+        for (int32_t i = 0; i < editor->getDescriptionCount(); ++i)
+            records.push_back(*editor->getDescription(i));
+        return records;
+    }
+
     template <typename T> T* control(const char* name) const
     {
         return dynamic_cast<T*>(controlNamed(name));
@@ -263,9 +272,7 @@ TEST_F(FactoryTest, MisnumberedDescriptionsAreReportedAndStillBuilt)
                                   <knob name="second" size="50,0,40,40" parameter="level"/>
                                   <knob name="third" size="100,0,40,40" parameter="level"/>)",
                                3, false);
-    std::vector<ControlDescription> records(3);
-    for (int32_t i = 0; i < 3; ++i)
-        records[i] = *editor->getDescription(i);
+    std::vector<ControlDescription> records = descriptionsOf(editor);
     std::swap(records[0].index, records[1].index);
     editor->setControlDescriptions(records.data(), 3);
     open();
@@ -281,9 +288,7 @@ TEST_F(FactoryTest, ContainersHoldTheirControlsOnTheFrame)
                  <knob name="inside" size="0,0,40,40" parameter="level"/>
                  <knob name="beyond" size="50,0,40,40" parameter="level"/>)",
                                3, false);
-    std::vector<ControlDescription> records(3);
-    for (int32_t i = 0; i < 3; ++i)
-        records[i] = *editor->getDescription(i);
+    std::vector<ControlDescription> records = descriptionsOf(editor);
     const int32_t number = records[0].container;
     ASSERT_GE(number, 0);
     records[1].container = number;
