@@ -4,19 +4,25 @@
 
 #include "description/CMemoryStream.h"
 #include "description/ControlDescription.h"
+#include "editor/controls/CAboutBox.h"
 #include "editor/controls/CAnimLogKnob.h"
 #include "editor/controls/CLogKnob.h"
 #include "editor/controls/CVstWButton.h"
 #include "toolkit/CAnimKnob.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CHorizontalSlider.h"
+#include "toolkit/CKickButton.h"
+#include "toolkit/CKnob.h"
+#include "toolkit/COnOffButton.h"
 #include "toolkit/CParamDisplay.h"
 #include "toolkit/CTextEdit.h"
+#include "toolkit/CVerticalSlider.h"
 #include "toolkit/CView.h"
 #include "toolkit/CViewContainer.h"
 #include "toolkit/CVuMeter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +40,12 @@ public:
         : CEditorBasis(effect, store, nullptr)
     {
         m_nVstParameters = vstParameters;
+    }
+
+    int32_t m_nDecorations = 0;
+    void decorateAboutBox(const CRect&, const CRect&, const CColor&, int32_t, int32_t) override
+    {
+        ++m_nDecorations;
     }
 
     // A product may decline a description that it made before, as on a later rebuild.
@@ -95,6 +107,18 @@ protected:
         for (int32_t i = 0; i < editor->getDescriptionCount(); ++i)
             records.push_back(*editor->getDescription(i));
         return records;
+    }
+
+    // The window's pixels in a rectangle, row by row.
+    std::vector<CColor> pixelsOf(const CRect& rect) const
+    {
+        std::vector<CColor> pixels;
+        for (CCoord y = rect.top; y < rect.bottom; ++y)
+        {
+            for (CCoord x = rect.left; x < rect.right; ++x)
+                pixels.push_back(m_pFrame->getCanvas().getPixel(x, y));
+        }
+        return pixels;
     }
 
     template <typename T> T* control(const char* name) const
@@ -480,6 +504,111 @@ TEST_F(FactoryTest, ToolTipsAreReadAsAnsiTextUnlessTheDescriptionDeclaresUtf8)
         EXPECT_EQ(control<CVstWButton>("b")->getButton()->getTooltip(), c.expected);
         EXPECT_EQ(controlNamed("none")->getAttributePointer(kCViewTooltipAttribute), nullptr);
     }
+}
+
+TEST_F(FactoryTest, CreatorsPlaceButtonsKnobsAndSlidersByTheirBitmaps)
+{
+    const int32_t viewsBefore = CView::getLiveCount();
+    TestEditor* editor = build("");
+    // Bitmaps: 1001 the 189 × 250 background (the default), 1002 the 49 × 4459 strip,
+    // 1003 the 42 × 12 handle.
+    COnOffButton* onOff = nullptr;
+    editor->createOnOffButton(&onOff, CPoint(5, 6), 7, 1003);
+    CKickButton* kick = nullptr;
+    editor->createKickButton(&kick, 10, 20, 8, 1003);
+    CKnob* framed = nullptr;
+    editor->createKnob(&framed, CRect(70, 80, 30, 40), 9, 1003);
+    CKnob* onDefault = nullptr;
+    editor->createKnob(&onDefault, 30, 40, 40, 40, 10, 1003, -1);
+    CKnob* onHandle = nullptr;
+    editor->createKnob(&onHandle, 30, 40, 40, 40, 11, -1, 1003);
+    CAnimKnob* strip = nullptr;
+    editor->createAnimKnob(&strip, CRect(0, 0, 49, 49), 12, editor->getBitmaps().get(1002),
+                           CPoint(), true);
+    CVerticalSlider* vertical = nullptr;
+    editor->createVerticalSlider(&vertical, 100, 10, 13, 1003, -1, true);
+    CHorizontalSlider* horizontal = nullptr;
+    editor->createHorizontalSlider(&horizontal, 0, 5, 14, 1003, -1, false);
+
+    EXPECT_EQ(onOff->getFrameRect(), CRect(5, 6, 47, 12));
+    EXPECT_EQ(onOff->getTag(), 7);
+    EXPECT_EQ(kick->getFrameRect(), CRect(10, 20, 52, 26));
+    EXPECT_EQ(kick->getHeightOfOneImage(), 6);
+    // Rectangles are put in order; a knob on the default background shows the part under it.
+    EXPECT_EQ(framed->getFrameRect(), CRect(30, 40, 70, 80));
+    EXPECT_EQ(framed->getBackground(), editor->getBitmaps().get(1001));
+    EXPECT_EQ(framed->getBackOffset(), CPoint(30, 40));
+    EXPECT_EQ(onDefault->getBackOffset(), CPoint(30, 40));
+    // A background no larger than the knob is drawn from its corner.
+    EXPECT_EQ(onHandle->getBackground(), editor->getBitmaps().get(1003));
+    EXPECT_EQ(onHandle->getBackOffset(), CPoint(0, 0));
+    EXPECT_EQ(strip->getNumSubPixmaps(), 91);
+    EXPECT_TRUE(strip->getTransparency());
+    EXPECT_EQ(vertical->getFrameRect(), CRect(100, 10, 142, 260));
+    EXPECT_EQ(vertical->getRangeHandle(), 250 - 12);
+    EXPECT_FALSE(vertical->getFreeClick());
+    EXPECT_TRUE(vertical->getDrawTransparentHandle());
+    EXPECT_EQ(horizontal->getFrameRect(), CRect(0, 5, 189, 17));
+    EXPECT_EQ(horizontal->getRangeHandle(), 189 - 42);
+    for (CView* attached :
+         std::initializer_list<CView*>{onOff, kick, framed, onDefault, onHandle, strip, vertical})
+        EXPECT_EQ(attached->getParentView(), m_pFrame);
+    // Not added to the frame: the caller keeps it.
+    EXPECT_EQ(horizontal->getParentView(), nullptr);
+    horizontal->forget();
+
+    for (CControl* control : std::initializer_list<CControl*>{onOff, kick, framed, strip, vertical})
+        EXPECT_EQ(control->getListener(), editor);
+    close();
+    EXPECT_EQ(CView::getLiveCount(), viewsBefore);
+}
+
+TEST_F(FactoryTest, CreatorsMakeDisplaysTextEditsAndTheAboutBox)
+{
+    const int32_t viewsBefore = CView::getLiveCount();
+    TestEditor* editor = build("");
+    CParamDisplay* converted = nullptr;
+    editor->createDisplay(&converted, CRect(60, 30, 0, 10),
+                          [](float value, char* text)
+                          { std::snprintf(text, 16, "<%.0f>", static_cast<double>(value)); });
+    CParamDisplay* tagged = nullptr;
+    editor->createDisplay(&tagged, CRect(0, 40, 60, 60), 21, true);
+    CParamDisplay* loose = nullptr;
+    editor->createDisplay(&loose, CRect(0, 70, 60, 90), 22, false);
+    CTextEdit* edit = nullptr;
+    editor->createTextEdit(&edit, CRect(0, 100, 60, 116), 23);
+    editor->createAboutBox(CRect(0, 0, 20, 20), 1003, CRect(), CRect(), CColor(), 0);
+
+    EXPECT_EQ(converted->getFrameRect(), CRect(0, 10, 60, 30));
+    EXPECT_EQ(converted->getBackground(), nullptr);
+    EXPECT_EQ(converted->getFont(), CFontDesc::getStandardFont(kNormalFontVerySmall));
+    EXPECT_EQ(tagged->getTag(), 21);
+    EXPECT_EQ(tagged->getParentView(), m_pFrame);
+    EXPECT_EQ(loose->getParentView(), nullptr);
+    loose->forget();
+    EXPECT_EQ(edit->getTag(), 23);
+    EXPECT_EQ(edit->getParentView(), m_pFrame);
+    auto* about = dynamic_cast<CAboutBox*>(editor->getAboutBox());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->getTag(), 0);
+    EXPECT_EQ(about->getDisplayArea(), CRect(0, 0, 42, 12));
+    EXPECT_EQ(about->getParentView(), m_pFrame);
+    EXPECT_EQ(editor->m_nDecorations, 1);
+
+    // Drawn, the tagged display asks the editor for its text (an empty text would draw nothing).
+    m_pEditor->idle();
+    const std::vector<CColor> before = pixelsOf(tagged->getFrameRect());
+    tagged->setValue(7.f);
+    m_pEditor->idle();
+    EXPECT_NE(pixelsOf(tagged->getFrameRect()), before);
+
+    // Typed text passes the editor's conversion.
+    click(CPoint(10, 108));
+    typeText("abc");
+    typeKey(0, VKEY_RETURN);
+    EXPECT_STREQ(edit->getText(), "abc");
+    close();
+    EXPECT_EQ(CView::getLiveCount(), viewsBefore);
 }
 
 TEST_F(FactoryTest, TextEditsPassTypedTextThroughTheEditor)
