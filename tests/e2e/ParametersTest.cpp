@@ -1,9 +1,11 @@
+#include "plugin/CPluginBasis.h"
 #include "tests/e2e/PluginHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -106,4 +108,39 @@ TEST_F(HostParametersTest, HostChangesSendNoAutomation)
     m_host.setParameter(3, 0.5f);
     m_host.dispatch(effSetProgram, 0, 4);
     EXPECT_TRUE(PluginHost::automationNotices().empty());
+}
+
+TEST_F(HostParametersTest, AutomationNoticesOfTheShippedEffect)
+{
+    // What the editor inside the library does on a user gesture, through the effect object that
+    // the descriptor carries (its virtual operations run the library's own code).
+    AEffect* descriptor = m_host.effect();
+    auto* effect = static_cast<CPluginBasis*>(static_cast<AudioEffect*>(descriptor->object));
+    const struct
+    {
+        int32_t index;
+        float value;
+        std::vector<float> notices; // the opt of each audioMasterAutomate, in order
+    } cases[] = {
+        {2, 0.75f, {0.5f, 0.75f}}, // continuous: the value it leaves first
+        {2, 0.1f, {0.75f, 0.1f}},
+        {0, 1.0f, {0.0f, 1.0f}}, // two steps
+        {5, 0.2f, {0.2f}},       // 249 steps: only the new value
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        PluginHost::calls().clear();
+        effect->setParameterAutomated(c.index, c.value);
+        const std::vector<PluginHost::Call> notices = PluginHost::automationNotices();
+        ASSERT_EQ(notices.size(), c.notices.size());
+        for (size_t i = 0; i < notices.size(); ++i)
+        {
+            EXPECT_EQ(notices[i].effect, descriptor);
+            EXPECT_EQ(notices[i].index, c.index);
+            EXPECT_EQ(notices[i].value, 0);
+            EXPECT_FLOAT_EQ(notices[i].opt, c.notices[i]);
+        }
+    }
+    EXPECT_FLOAT_EQ(m_host.getParameter(5), 50.0f / 249.0f);
 }
