@@ -361,6 +361,29 @@ TEST_F(FactoryTest, ParametersBeyondTheHostsChangeWithoutAutomation)
     EXPECT_FLOAT_EQ(controlNamed("a")->getValue(), a);
 }
 
+TEST_F(FactoryTest, EditsBegunInCodeReachTheHostUnderTheControlsParameter)
+{
+    TestEditor* editor = build(R"(<knob name="bound" size="0,0,40,40" parameter="choice"/>
+                                  <knob name="free" size="50,0,40,40"/>
+                                  <knob name="late" size="100,0,40,40" parameter="level"/>)",
+                               2);
+    // Only control indexes below the host's parameter count have one.
+    const int32_t expected[] = {-1, 1, -1, -1, -1};
+    for (int32_t index = -1; index <= 3; ++index)
+        EXPECT_EQ(editor->getControlParameter(index), expected[index + 1]) << index;
+    for (int32_t index = -1; index <= 3; ++index)
+    {
+        editor->beginEditControl(index);
+        editor->endEditControl(index);
+    }
+    const auto& events = Recorder::get().events;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(events[0].index, 1);
+    EXPECT_EQ(events[1].opcode, audioMasterEndEdit);
+    EXPECT_EQ(events[1].index, 1);
+}
+
 TEST_F(FactoryTest, UnparsableTextIsReportedAndNothingOfItApplied)
 {
     TestEditor* editor = build(R"(<knob name="k" size="0,0,40,40" parameter="level"/>)", 3, false);
