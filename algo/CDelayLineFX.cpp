@@ -1,6 +1,12 @@
 #include "algo/CDelayLineFX.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -22,7 +28,12 @@ CDelayLineFX::CDelayLineFX(float fSampleRate, int32_t nBlockLength, int32_t nCha
       m_sweptDelay(fSampleRate, nBlockLength, servedChannels(nChannels), fMaxDelayMs, fInitialDelay,
                    nRampLength),
       m_blendDelay(fSampleRate, servedChannels(nChannels), fMaxDelayMs),
-      m_pSweptBlock(std::make_unique<float[]>(std::max(nBlockLength, 0)))
+      m_pSweptBlock(std::make_unique<float[]>(std::max(nBlockLength, 0))),
+      m_pBaseBlock(std::make_unique<float[]>(std::max(nBlockLength, 0))),
+      m_pLowerBlock(std::make_unique<int32_t[]>(std::max(nBlockLength, 0))),
+      m_pUpperBlock(std::make_unique<int32_t[]>(std::max(nBlockLength, 0))),
+      m_pWeightBlock(std::make_unique<float[]>(std::max(nBlockLength, 0))),
+      m_pBlendReadBlock(std::make_unique<int32_t[]>(std::max(nBlockLength, 0)))
 {
     setChannelPhase(0.0f, 0);
 }
@@ -126,135 +137,32 @@ void CDelayLineFX::processMono(const float* pIn, float* pOut, int32_t nFrames)
 {
     if (nFrames <= 0)
         return;
-    const float fWet = m_fWet;
-    const float fDry = m_fDry;
-    const float fDelayGain = m_fDelayGain;
-    const float fBlendFeedback = m_fBlendFeedback;
-    const float fPostGainFeedback = m_fPostGainFeedback;
-    const float fFeedback = m_fFeedback;
-    const float fOutputGain = m_fOutputGain;
-    const bool bCrossfade = fWet < kCrossfadeBelow;
-    float fBlendState = m_pBlendStates[0];
-    float fSweptState = m_pSweptStates[0];
-    float fPostGainState = m_pPostGainStates[0];
-    float* pSwept = m_pSweptBlock.get();
-
-    // The blend delay's channel 0 (CDelayPhaseBlend::processFrame).
-    CDelayPhaseBlend& blend = m_blendDelay;
-    float* pBlendRing = blend.m_rings.getRows()[0];
-    const int32_t nBlendRing = blend.m_nRingLength;
-    const int32_t nBlendGlide = blend.m_nGlideLength;
-    const float fBlendPending = blend.m_pPendingIncrements[0];
-    int32_t nBlendRead = blend.m_pReadIndices[0];
-    int32_t nBlendWrite = blend.m_pWriteIndices[0];
-    int32_t nBlendCounter = blend.m_pGlideCounters[0];
-    float fBlendPosition = blend.m_pReadPositions[0];
-    float fBlendActive = blend.m_pActiveIncrements[0];
-
-    // The swept delay's channel 0 (CFracDLinear::processFrame with a block of nFrames).
     CFracDLinear& swept = m_sweptDelay;
-    float* pRing = swept.m_rings.getRows()[0];
-    float* pLfo = swept.m_lfoBlocks.getRows()[0];
-    const int32_t nBuffer = swept.m_nBufferLength;
-    const float fBuffer = static_cast<float>(nBuffer);
-    const float fDelay = swept.m_fDelay;
-    const int32_t nGlide = swept.m_nGlideLength;
-    const float fPending = swept.m_pPendingIncrements[0];
-    int32_t k = swept.m_nLfoIndex;
-    float fBase = swept.m_pBasePositions[0];
-    int32_t nWrite = swept.m_pWritePositions[0];
-    int32_t nCounter = swept.m_pGlideCounters[0];
-    float fActive = swept.m_pActiveIncrements[0];
-
     int32_t n = 0;
     while (n < nFrames)
     {
         // The oscillator computes a block of nFrames values whenever the last one is used up.
-        if (k >= nFrames)
+        if (swept.m_nLfoIndex >= nFrames)
         {
-            k = 0;
+            swept.m_nLfoIndex = 0;
             swept.m_pLfo->generate(swept.m_lfoBlocks.getRows(), nFrames);
         }
-        const int32_t nSegmentEnd = std::min(nFrames, n + (nFrames - k));
-        for (; n < nSegmentEnd; ++n, ++k)
-        {
-            const float x = pIn[n];
-            const float u = x - fBlendState + fSweptState + fPostGainState;
-
-            // Blend delay: read, then glide, then write.
-            fBlendState = pBlendRing[nBlendRead];
-            ++nBlendRead;
-            if (nBlendCounter > 0)
-            {
-                fBlendPosition = fBlendPosition + 1.0f;
-                fBlendPosition += fBlendActive;
-                nBlendRead = static_cast<int32_t>(fBlendPosition);
-                if (fBlendPosition >= static_cast<float>(nBlendRing))
-                    fBlendPosition -= static_cast<float>(nBlendRing);
-                if (fBlendPosition < 0.0f)
-                    fBlendPosition += static_cast<float>(nBlendRing);
-                if (--nBlendCounter == 0 && fBlendActive != fBlendPending)
-                {
-                    nBlendCounter = nBlendGlide;
-                    fBlendActive = fBlendPending;
-                }
-            }
-            if (nBlendRead >= nBlendRing)
-                nBlendRead -= nBlendRing;
-            if (nBlendRead < 0)
-                nBlendRead += nBlendRing;
-            pBlendRing[nBlendWrite] = u;
-            nBlendWrite = nBlendWrite + 1 == nBlendRing ? 0 : nBlendWrite + 1;
-
-            // Swept delay: write, then the interpolated read at the modulated position.
-            fBase = fBase + 1.0f;
-            pRing[nWrite] = u;
-            float m = pLfo[k];
-            if (!(m < fDelay))
-                m = fDelay - 1.0f;
-            else if (!(m > -fDelay))
-                m = 1.0f - fDelay;
-            pLfo[k] = m;
-            float p = m + fBase;
-            if (p >= fBuffer)
-                p -= fBuffer;
-            if (p < 0.0f)
-                p += fBuffer;
-            const int32_t i = static_cast<int32_t>(p);
-            int32_t j = i + 1;
-            if (j >= nBuffer)
-                j -= nBuffer;
-            const float y = (pRing[j] - pRing[i]) * (p - static_cast<float>(i)) + pRing[i];
-            if (nCounter > 0)
-            {
-                fBase += fActive;
-                if (--nCounter == 0)
-                {
-                    if (fActive == fPending)
-                        fBase = static_cast<float>(nWrite) - fDelay;
-                    else
-                    {
-                        nCounter = nGlide;
-                        fActive = fPending;
-                    }
-                }
-            }
-            if (fBase >= fBuffer)
-                fBase -= fBuffer;
-            if (fBase < 0.0f)
-                fBase += fBuffer;
-            nWrite = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
-
-            pSwept[n] = y;
-            fPostGainState = (fDelayGain * y) * fPostGainFeedback;
-            fBlendState = fBlendFeedback * fBlendState;
-            fSweptState = fFeedback * y;
-        }
+        const int32_t nSegmentEnd = std::min(nFrames, n + (nFrames - swept.m_nLfoIndex));
+        advancePositions(n, nSegmentEnd);
+        findReadIndices(swept.m_lfoBlocks.getRows()[0] + swept.m_nLfoIndex - n, n, nSegmentEnd);
+        runFeedback(pIn, n, nSegmentEnd);
+        swept.m_nLfoIndex += nSegmentEnd - n;
+        n = nSegmentEnd;
     }
 
-    // The mix depends on no earlier frame, so it runs as a second pass that the compiler can
-    // vectorise; each sample sees the same operations in the same order.
-    if (bCrossfade)
+    // The mix depends on no earlier frame, so it runs as a pass of its own that the compiler
+    // can vectorise.
+    const float fWet = m_fWet;
+    const float fDry = m_fDry;
+    const float fDelayGain = m_fDelayGain;
+    const float fOutputGain = m_fOutputGain;
+    const float* pSwept = m_pSweptBlock.get();
+    if (fWet < kCrossfadeBelow)
     {
         const float fKeep = 1.0f - fWet * 10.0f;
         const float fTake = fWet * 10.0f;
@@ -274,18 +182,249 @@ void CDelayLineFX::processMono(const float* pIn, float* pOut, int32_t nFrames)
             pOut[i] = softClip((fDry * x + g * fWet) * fOutputGain);
         }
     }
+}
 
-    m_pBlendStates[0] = fBlendState;
-    m_pSweptStates[0] = fSweptState;
-    m_pPostGainStates[0] = fPostGainState;
-    blend.m_pReadIndices[0] = nBlendRead;
-    blend.m_pWriteIndices[0] = nBlendWrite;
-    blend.m_pGlideCounters[0] = nBlendCounter;
-    blend.m_pReadPositions[0] = fBlendPosition;
-    blend.m_pActiveIncrements[0] = fBlendActive;
-    swept.m_nLfoIndex = k;
+// The read positions of both delays depend on no sample: the swept delay's base position (with
+// its glide and snap) and the blend delay's read index (with its glide), frames nFrom to nTo - 1.
+void CDelayLineFX::advancePositions(int32_t nFrom, int32_t nTo)
+{
+    CFracDLinear& swept = m_sweptDelay;
+    const int32_t nBuffer = swept.m_nBufferLength;
+    const float fBuffer = static_cast<float>(nBuffer);
+    const float fDelay = swept.m_fDelay;
+    const int32_t nGlide = swept.m_nGlideLength;
+    const float fPending = swept.m_pPendingIncrements[0];
+    float fBase = swept.m_pBasePositions[0];
+    int32_t nWrite = swept.m_pWritePositions[0];
+    int32_t nCounter = swept.m_pGlideCounters[0];
+    float fActive = swept.m_pActiveIncrements[0];
+    float* pBase = m_pBaseBlock.get();
+    for (int32_t n = nFrom; n < nTo; ++n)
+    {
+        if (nCounter == 0 && fBase >= 1.0f && fBase < fBuffer)
+        {
+            // Outside a glide the base position only steps by 1.0. Within one binade at or
+            // above 1 (and below the wrap) every step is exact, so the steps of a whole run
+            // are fBase + t, which the compiler can vectorise.
+            const float fBinadeEnd =
+                std::bit_cast<float>((std::bit_cast<uint32_t>(fBase) & 0x7f800000u) + 0x00800000u);
+            const double fRoom =
+                static_cast<double>(std::min(fBinadeEnd, fBuffer)) - static_cast<double>(fBase);
+            const int32_t nRun = std::min(static_cast<int32_t>(std::ceil(fRoom)) - 1, nTo - n);
+            if (nRun > 0)
+            {
+                for (int32_t t = 0; t < nRun; ++t)
+                    pBase[n + t] = fBase + static_cast<float>(t + 1);
+                fBase = pBase[n + nRun - 1];
+                nWrite += nRun;
+                if (nWrite >= nBuffer)
+                    nWrite -= nBuffer;
+                n += nRun - 1;
+                continue;
+            }
+        }
+        fBase = fBase + 1.0f;
+        pBase[n] = fBase;
+        if (nCounter > 0)
+        {
+            fBase += fActive;
+            if (--nCounter == 0)
+            {
+                if (fActive == fPending)
+                    fBase = static_cast<float>(nWrite) - fDelay;
+                else
+                {
+                    nCounter = nGlide;
+                    fActive = fPending;
+                }
+            }
+        }
+        if (fBase >= fBuffer)
+            fBase -= fBuffer;
+        if (fBase < 0.0f)
+            fBase += fBuffer;
+        nWrite = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
+    }
     swept.m_pBasePositions[0] = fBase;
     swept.m_pWritePositions[0] = nWrite;
     swept.m_pGlideCounters[0] = nCounter;
     swept.m_pActiveIncrements[0] = fActive;
+
+    CDelayPhaseBlend& blend = m_blendDelay;
+    const int32_t nBlendRing = blend.m_nRingLength;
+    int32_t nRead = blend.m_pReadIndices[0];
+    int32_t* pRead = m_pBlendReadBlock.get();
+    int32_t nBlendCounter = blend.m_pGlideCounters[0];
+    if (nBlendCounter == 0)
+    {
+        // No glide: the read index only steps on, in runs up to the end of the ring.
+        for (int32_t n = nFrom; n < nTo;)
+        {
+            const int32_t nRun = std::min(nTo - n, nBlendRing - nRead);
+            for (int32_t t = 0; t < nRun; ++t)
+                pRead[n + t] = nRead + t;
+            nRead += nRun;
+            if (nRead >= nBlendRing)
+                nRead = 0;
+            n += nRun;
+        }
+        blend.m_pReadIndices[0] = nRead;
+        return;
+    }
+    const int32_t nBlendGlide = blend.m_nGlideLength;
+    const float fBlendPending = blend.m_pPendingIncrements[0];
+    float fPosition = blend.m_pReadPositions[0];
+    float fBlendActive = blend.m_pActiveIncrements[0];
+    for (int32_t n = nFrom; n < nTo; ++n)
+    {
+        pRead[n] = nRead;
+        ++nRead;
+        if (nBlendCounter > 0)
+        {
+            fPosition = fPosition + 1.0f;
+            fPosition += fBlendActive;
+            nRead = static_cast<int32_t>(fPosition);
+            if (fPosition >= static_cast<float>(nBlendRing))
+                fPosition -= static_cast<float>(nBlendRing);
+            if (fPosition < 0.0f)
+                fPosition += static_cast<float>(nBlendRing);
+            if (--nBlendCounter == 0 && fBlendActive != fBlendPending)
+            {
+                nBlendCounter = nBlendGlide;
+                fBlendActive = fBlendPending;
+            }
+        }
+        if (nRead >= nBlendRing)
+            nRead -= nBlendRing;
+        if (nRead < 0)
+            nRead += nBlendRing;
+    }
+    blend.m_pReadIndices[0] = nRead;
+    blend.m_pGlideCounters[0] = nBlendCounter;
+    blend.m_pReadPositions[0] = fPosition;
+    blend.m_pActiveIncrements[0] = fBlendActive;
+}
+
+// The swept delay's modulated read position for frames nFrom to nTo - 1: the oscillator value
+// limited to within D - 1 either way (written back into the block), added to the base position,
+// wrapped into the ring, split into two indices and a weight. Independent per frame.
+void CDelayLineFX::findReadIndices(const float* pLfo, int32_t nFrom, int32_t nTo)
+{
+    const CFracDLinear& swept = m_sweptDelay;
+    const int32_t nBuffer = swept.m_nBufferLength;
+    const float fBuffer = static_cast<float>(nBuffer);
+    const float fDelay = swept.m_fDelay;
+    const float fHighest = fDelay - 1.0f;
+    const float fLowest = 1.0f - fDelay;
+    const float fNegativeDelay = -fDelay;
+    float* pLimited = const_cast<float*>(pLfo);
+    const float* pBase = m_pBaseBlock.get();
+    int32_t* pLower = m_pLowerBlock.get();
+    int32_t* pUpper = m_pUpperBlock.get();
+    float* pWeight = m_pWeightBlock.get();
+    int32_t n = nFrom;
+#if defined(__SSE2__)
+    // Four frames at a time. Both sides of every choice are computed and one is kept by a mask,
+    // which gives the bits of the frame-by-frame choices.
+    const __m128 vDelay = _mm_set1_ps(fDelay);
+    const __m128 vNegativeDelay = _mm_set1_ps(fNegativeDelay);
+    const __m128 vHighest = _mm_set1_ps(fHighest);
+    const __m128 vLowest = _mm_set1_ps(fLowest);
+    const __m128 vBuffer = _mm_set1_ps(fBuffer);
+    const __m128 vZero = _mm_setzero_ps();
+    const __m128i vOne = _mm_set1_epi32(1);
+    const __m128i vLastIndex = _mm_set1_epi32(nBuffer - 1);
+    const __m128i vBufferLength = _mm_set1_epi32(nBuffer);
+    for (; n + 4 <= nTo; n += 4)
+    {
+        const __m128 m0 = _mm_loadu_ps(pLimited + n);
+        const __m128 bAbove = _mm_cmpgt_ps(m0, vNegativeDelay);
+        const __m128 m1 = _mm_or_ps(_mm_and_ps(bAbove, m0), _mm_andnot_ps(bAbove, vLowest));
+        const __m128 bBelow = _mm_cmplt_ps(m0, vDelay);
+        const __m128 m = _mm_or_ps(_mm_and_ps(bBelow, m1), _mm_andnot_ps(bBelow, vHighest));
+        _mm_storeu_ps(pLimited + n, m);
+        __m128 p = _mm_add_ps(m, _mm_loadu_ps(pBase + n));
+        const __m128 bPast = _mm_cmpge_ps(p, vBuffer);
+        p = _mm_or_ps(_mm_and_ps(bPast, _mm_sub_ps(p, vBuffer)), _mm_andnot_ps(bPast, p));
+        const __m128 bNegative = _mm_cmplt_ps(p, vZero);
+        p = _mm_or_ps(_mm_and_ps(bNegative, _mm_add_ps(p, vBuffer)), _mm_andnot_ps(bNegative, p));
+        const __m128i i = _mm_cvttps_epi32(p);
+        __m128i j = _mm_add_epi32(i, vOne);
+        j = _mm_sub_epi32(j, _mm_and_si128(_mm_cmpgt_epi32(j, vLastIndex), vBufferLength));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pLower + n), i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper + n), j);
+        _mm_storeu_ps(pWeight + n, _mm_sub_ps(p, _mm_cvtepi32_ps(i)));
+    }
+#endif
+    for (; n < nTo; ++n)
+    {
+        // The negated tests also catch a NaN (as D - 1).
+        float m = pLimited[n];
+        if (!(m < fDelay))
+            m = fHighest;
+        else if (!(m > fNegativeDelay))
+            m = fLowest;
+        pLimited[n] = m;
+        float p = m + pBase[n];
+        if (p >= fBuffer)
+            p -= fBuffer;
+        if (p < 0.0f)
+            p += fBuffer;
+        const int32_t i = static_cast<int32_t>(p);
+        const int32_t j = i + 1;
+        pLower[n] = i;
+        pUpper[n] = j >= nBuffer ? j - nBuffer : j;
+        pWeight[n] = p - static_cast<float>(i);
+    }
+}
+
+// The feedback loop for frames nFrom to nTo - 1, on the indices found before.
+void CDelayLineFX::runFeedback(const float* pIn, int32_t nFrom, int32_t nTo)
+{
+    const float fDelayGain = m_fDelayGain;
+    const float fBlendFeedback = m_fBlendFeedback;
+    const float fPostGainFeedback = m_fPostGainFeedback;
+    const float fFeedback = m_fFeedback;
+    float fBlendState = m_pBlendStates[0];
+    float fSweptState = m_pSweptStates[0];
+    float fPostGainState = m_pPostGainStates[0];
+
+    CDelayPhaseBlend& blend = m_blendDelay;
+    float* pBlendRing = blend.m_rings.getRows()[0];
+    const int32_t nBlendRing = blend.m_nRingLength;
+    int32_t nBlendWrite = blend.m_pWriteIndices[0];
+    CFracDLinear& swept = m_sweptDelay;
+    float* pRing = swept.m_rings.getRows()[0];
+    const int32_t nBuffer = swept.m_nBufferLength;
+    // The write position's steps were already taken by advancePositions; walk them again.
+    int32_t nWrite = swept.m_pWritePositions[0] - (nTo - nFrom) % nBuffer;
+    if (nWrite < 0)
+        nWrite += nBuffer;
+
+    const int32_t* pBlendRead = m_pBlendReadBlock.get();
+    const int32_t* pLower = m_pLowerBlock.get();
+    const int32_t* pUpper = m_pUpperBlock.get();
+    const float* pWeight = m_pWeightBlock.get();
+    float* pSwept = m_pSweptBlock.get();
+    for (int32_t n = nFrom; n < nTo; ++n)
+    {
+        const float u = pIn[n] - fBlendState + fSweptState + fPostGainState;
+        // Blend delay: read, then write.
+        const float fBlendOut = pBlendRing[pBlendRead[n]];
+        pBlendRing[nBlendWrite] = u;
+        nBlendWrite = nBlendWrite + 1 == nBlendRing ? 0 : nBlendWrite + 1;
+        // Swept delay: write, then the interpolated read.
+        pRing[nWrite] = u;
+        nWrite = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
+        const float a = pRing[pLower[n]];
+        const float y = (pRing[pUpper[n]] - a) * pWeight[n] + a;
+        pSwept[n] = y;
+        fPostGainState = (fDelayGain * y) * fPostGainFeedback;
+        fBlendState = fBlendFeedback * fBlendOut;
+        fSweptState = fFeedback * y;
+    }
+    m_pBlendStates[0] = fBlendState;
+    m_pSweptStates[0] = fSweptState;
+    m_pPostGainStates[0] = fPostGainState;
+    blend.m_pWriteIndices[0] = nBlendWrite;
 }

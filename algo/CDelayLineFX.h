@@ -73,8 +73,13 @@ private:
                                     (std::bit_cast<uint32_t>(fElse) & ~nMask));
     }
 
-    // The same network as process() for one channel, with every state in a local.
+    // The same network as process() for one channel, in passes over a block: the positions
+    // (which no sample affects), the interpolation indices (vectorised), the feedback loop, the
+    // mix (vectorised). Every value sees the same operations in the same order as frame by frame.
     void processMono(const float* pIn, float* pOut, int32_t nFrames);
+    void advancePositions(int32_t nFrom, int32_t nTo);
+    void findReadIndices(const float* pLfo, int32_t nFrom, int32_t nTo);
+    void runFeedback(const float* pIn, int32_t nFrom, int32_t nTo);
 
     float m_fWet = 0.0f;
     float m_fDry = 1.0f;
@@ -89,6 +94,12 @@ private:
     std::unique_ptr<float[]> m_pPostGainStates;
     CFracDLinear m_sweptDelay;
     CDelayPhaseBlend m_blendDelay;
-    // The swept output of each frame of a block, between the one-channel loop's two passes.
+    // Per frame of a block, between the one-channel passes: the swept output, the swept
+    // delay's base position, its two interpolation indices and weight, the blend read index.
     std::unique_ptr<float[]> m_pSweptBlock;
+    std::unique_ptr<float[]> m_pBaseBlock;
+    std::unique_ptr<int32_t[]> m_pLowerBlock;
+    std::unique_ptr<int32_t[]> m_pUpperBlock;
+    std::unique_ptr<float[]> m_pWeightBlock;
+    std::unique_ptr<int32_t[]> m_pBlendReadBlock;
 };

@@ -140,9 +140,15 @@ void CLfo::generateSine(float** ppOut, int32_t nFrames)
         const int32_t nFirst = wrappingSub(nCounter, nOffset);
         if (!bGlide && nFirst >= 0 && nFirst < kLongestPeriod - nFrames)
         {
-            // Neither a glide nor a restart can happen in this block: only the curve.
+            // Neither a glide nor a restart can happen in this block: only the curve. Three
+            // passes, so that the arguments and the scaling are vectorised and the loop around
+            // the sine call keeps nothing in registers that the call could clobber.
             for (int32_t j = 0; j < nFrames; ++j)
-                pOut[j] = std::sin(static_cast<float>(nFirst + j) * fStep) * fAmplitude + fCentre;
+                pOut[j] = static_cast<float>(nFirst + j) * fStep;
+            for (int32_t j = 0; j < nFrames; ++j)
+                pOut[j] = std::sin(pOut[j]);
+            for (int32_t j = 0; j < nFrames; ++j)
+                pOut[j] = pOut[j] * fAmplitude + fCentre;
             m_pSineCounters[c] = wrappingAdd(nCounter, nFrames);
             m_pPreviousOutputs[c] = pOut[nFrames - 1];
             m_pPositions[c] += nFrames;
