@@ -83,18 +83,25 @@ float COpcodesBasis::getNormalized(int32_t index) const
     return toNormalized(index, getValue(index));
 }
 
-void COpcodesBasis::setData(int32_t index, const void* data, int32_t size, int32_t offset)
+int32_t COpcodesBasis::boundedDataSize(int32_t index, const void* data, int32_t size,
+                                       int32_t offset) const
 {
     if (!isValidIndex(index) || !data || !m_ppData[index])
-        return;
+        return -1;
     const int32_t blockSize = m_pRecords[index].size;
     if (size == 0)
         size = blockSize;
     if (offset < 0 || size < 0 || offset > blockSize)
+        return -1;
+    return size > blockSize - offset ? blockSize - offset : size;
+}
+
+void COpcodesBasis::setData(int32_t index, const void* data, int32_t size, int32_t offset)
+{
+    const int32_t bytes = boundedDataSize(index, data, size, offset);
+    if (bytes < 0)
         return;
-    if (size > blockSize - offset)
-        size = blockSize - offset;
-    std::memcpy(m_ppData[index] + offset, data, static_cast<size_t>(size));
+    std::memcpy(m_ppData[index] + offset, data, static_cast<size_t>(bytes));
     if (m_pRecords[index].notify)
         markChanged(index);
 }
@@ -111,16 +118,10 @@ void COpcodesBasis::takeData(int32_t index, void* data, int32_t size, int32_t of
 
 void COpcodesBasis::getData(int32_t index, void* data, int32_t size, int32_t offset) const
 {
-    if (!isValidIndex(index) || !data || !m_ppData[index])
+    const int32_t bytes = boundedDataSize(index, data, size, offset);
+    if (bytes < 0)
         return;
-    const int32_t blockSize = m_pRecords[index].size;
-    if (size == 0)
-        size = blockSize;
-    if (offset < 0 || size < 0 || offset > blockSize)
-        return;
-    if (size > blockSize - offset)
-        size = blockSize - offset;
-    std::memcpy(data, m_ppData[index] + offset, static_cast<size_t>(size));
+    std::memcpy(data, m_ppData[index] + offset, static_cast<size_t>(bytes));
 }
 
 void COpcodesBasis::markChanged(int32_t index)

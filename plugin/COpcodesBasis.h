@@ -88,6 +88,9 @@ public:
 
 protected:
     bool isValidIndex(int32_t index) const { return index >= 0 && index < m_nParams; }
+    // Bytes of a data copy at offset that stay inside the parameter's block (size 0: the whole
+    // block); -1 when there is nothing to copy.
+    int32_t boundedDataSize(int32_t index, const void* data, int32_t size, int32_t offset) const;
 
     unsigned char** m_ppData = nullptr;
     int32_t m_nParams = 0;

@@ -1,6 +1,7 @@
 #include "algo/UnduloAlgo.h"
 #include "plugin/UnduloOpcodes.h"
 #include "tests/e2e/AllocationCounter.h"
+#include "tests/e2e/DirectAlgorithm.h"
 #include "tests/e2e/PluginHost.h"
 #include "tests/plugin/FactoryPrograms.h"
 #include "tests/plugin/ProductParameters.h"
@@ -65,15 +66,6 @@ std::vector<float> plainValues(const float* normalised)
     return plain;
 }
 
-void setAll(UnduloAlgo& algo, const std::vector<float>& plain)
-{
-    algo.setLfoShape(plain[0]);
-    algo.setLfoRate(plain[1]);
-    algo.setLfoDepth(plain[2]);
-    algo.setDelay(plain[5]);
-    algo.setBlend(plain[4]);
-    algo.setWet(plain[3]);
-}
 } // namespace
 
 TEST(Audio, OutputsAreUntouchedBeforeAnyResume)
@@ -164,9 +156,10 @@ TEST(Audio, OutputEqualsTheAlgorithmDrivenDirectly)
     host.resume();
 
     UnduloAlgo algo(1, 44100, 1, 1024);
-    setAll(algo, plainValues(normalised)); // on creation
+    setAllAlgorithmParameters(algo, plainValues(normalised).data()); // on creation
     algo.resume();
-    setAll(algo, plainValues(normalised)); // the first processing call delivers all again
+    // The first processing call delivers all again.
+    setAllAlgorithmParameters(algo, plainValues(normalised).data());
 
     // Parameter changes between calls, some outside every range (limited before delivery).
     struct Change
@@ -190,28 +183,8 @@ TEST(Audio, OutputEqualsTheAlgorithmDrivenDirectly)
                 continue;
             host.setParameter(c.index, c.value);
             normalised[c.index] = c.value;
-            const float plain = plainValues(normalised)[static_cast<size_t>(c.index)];
-            switch (c.index)
-            {
-            case 0:
-                algo.setLfoShape(plain);
-                break;
-            case 1:
-                algo.setLfoRate(plain);
-                break;
-            case 2:
-                algo.setLfoDepth(plain);
-                break;
-            case 3:
-                algo.setWet(plain);
-                break;
-            case 4:
-                algo.setBlend(plain);
-                break;
-            case 5:
-                algo.setDelay(plain);
-                break;
-            }
+            setAlgorithmParameter(algo, c.index,
+                                  plainValues(normalised)[static_cast<size_t>(c.index)]);
         }
         const size_t start = static_cast<size_t>(block) * 300;
         float* in[] = {const_cast<float*>(signal.data() + start)};

@@ -3,6 +3,7 @@
 // normalised values at all. Each gets a defined answer; nothing is written past a buffer and
 // the audio stays finite.
 #include "algo/UnduloAlgo.h"
+#include "tests/e2e/DirectAlgorithm.h"
 #include "tests/e2e/PluginHost.h"
 #include "tests/plugin/FactoryPrograms.h"
 #include "vst/VstSpeakerArrangement.h"
@@ -48,16 +49,6 @@ protected:
         return {answer, std::string(buffer, length), intact && length < size};
     }
 
-    static void setBigEndianFloat(unsigned char* p, float value)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, 4);
-        p[0] = static_cast<unsigned char>(bits >> 24);
-        p[1] = static_cast<unsigned char>(bits >> 16);
-        p[2] = static_cast<unsigned char>(bits >> 8);
-        p[3] = static_cast<unsigned char>(bits);
-    }
-
     PluginHost m_host;
 };
 
@@ -66,18 +57,9 @@ protected:
 ::testing::AssertionResult matchesLimitedAlgorithm(PluginHost& host, const float (&plain)[6])
 {
     UnduloAlgo algo(1, 44100, 1, 1024);
-    const auto setAll = [&]
-    {
-        algo.setLfoShape(plain[0]);
-        algo.setLfoRate(plain[1]);
-        algo.setLfoDepth(plain[2]);
-        algo.setDelay(plain[5]);
-        algo.setBlend(plain[4]);
-        algo.setWet(plain[3]);
-    };
-    setAll();
+    setAllAlgorithmParameters(algo, plain);
     algo.resume();
-    setAll();
+    setAllAlgorithmParameters(algo, plain);
     host.resume();
 
     const std::vector<float> signal = makeSignal(8 * 1024);
@@ -199,7 +181,7 @@ TEST_F(BadInputTest, ChunksLongerThanTheirTargetAreCutToIt)
     m_host.dispatch(effSetProgram, 0, 2);
     const std::vector<unsigned char> around = m_host.chunk(false);
     std::vector<unsigned char> program(300, 0);
-    setBigEndianFloat(&program[0], 0.5f);
+    writeBigEndianFloat(&program[0], 0.5f);
     std::memcpy(&program[24], "mine", 5);
     std::memset(&program[88], 0x3F, 300 - 88);
     EXPECT_EQ(m_host.dispatch(effSetChunk, 1, 300, program.data()), 0);
@@ -298,7 +280,7 @@ TEST_F(BadInputTest, DamagedBankChunkReachesTheAlgorithmLimited)
     std::vector<unsigned char> bank = m_host.chunk(false);
     const float damaged[6] = {kNaN, kInf, -kInf, 1e30f, -5.0f, 7.0f};
     for (int32_t i = 0; i < 6; ++i)
-        setBigEndianFloat(&bank[4 * static_cast<size_t>(i)], damaged[i]);
+        writeBigEndianFloat(&bank[4 * static_cast<size_t>(i)], damaged[i]);
     EXPECT_EQ(m_host.dispatch(effSetChunk, 0, 880, bank.data()), 0);
     EXPECT_TRUE(std::isnan(m_host.getParameter(0)));
     const float plain[6] = {kMin[0], kMax[1], kMin[2], kMax[3], kMin[4], kMax[5]};
