@@ -290,6 +290,19 @@ TEST_F(FactoryTest, AboutBoxWithoutBitmapIsReported)
     EXPECT_EQ(controlNamed("about")->getTag(), -1);
 }
 
+TEST_F(FactoryTest, MissingSizesComeFromTheBackgroundElseTheHandle)
+{
+    build(R"(<knob name="fromHandle" size="5,6,-1,-1" handle="handle"/>
+             <knob name="fromBack" size="5,6,-1,30" background="handle" handle="knob"/>
+             <knob name="none" size="0,0,-1,-1"/>)");
+    EXPECT_EQ(controlNamed("fromHandle")->getFrameRect(), CRect(5, 6, 47, 18));
+    EXPECT_EQ(controlNamed("fromBack")->getFrameRect(), CRect(5, 6, 47, 36));
+    // Without a bitmap to take it from, the size is reported and the control made all the same.
+    EXPECT_EQ(Recorder::get().countMessages("none", "BackgroundBitmap Invalid"), 1);
+    EXPECT_EQ(Recorder::get().messages.size(), 1u);
+    EXPECT_NE(controlNamed("none"), nullptr);
+}
+
 TEST_F(FactoryTest, MisnumberedDescriptionsAreReportedAndStillBuilt)
 {
     TestEditor* editor = build(R"(<knob name="first" size="0,0,40,40" parameter="level"/>
