@@ -124,6 +124,31 @@ INSTANTIATE_TEST_SUITE_P(, LogKnobCircularDrag,
                                            CircularDrag{"left to right", 0, 2, 0.0f},
                                            CircularDrag{"right to left", 2, 0, 1.0f}));
 
+TEST_F(EditorTest, CtrlClickTakesEveryKnobAndTheFaderBackToItsDefault)
+{
+    open();
+    const struct
+    {
+        const char* name;
+        int32_t parameter;
+    } controls[] = {{"KnobDelay", 5},
+                    {"KnobBlend", 4},
+                    {"KnobLfoRate", 1},
+                    {"KnobLfoDepth", 2},
+                    {"FaderWet", 3}};
+    for (const auto& c : controls)
+    {
+        m_pPlugin->setParameter(c.parameter, 0.95f);
+        Recorder::get().clear();
+        click(centreOf(controlNamed(c.name)), kLButton | kControl);
+        EXPECT_NEAR(m_pStore->getValue(c.parameter), m_pStore->getDefaultPlain(c.parameter), 1e-4f)
+            << c.name;
+        const auto automation = Recorder::get().eventsOf(audioMasterAutomate);
+        ASSERT_FALSE(automation.empty()) << c.name;
+        EXPECT_EQ(automation.back().index, c.parameter) << c.name;
+    }
+}
+
 TEST_F(EditorTest, CtrlClickResetsTheLogKnobAndIgnoresTheRestOfTheGesture)
 {
     open();
