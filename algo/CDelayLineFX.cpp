@@ -4,10 +4,6 @@
 #include <bit>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace
 {
 constexpr float kSweptGlideMs = 23.0f;
@@ -16,6 +12,101 @@ constexpr float kCrossfadeBelow = 0.1f;
 int32_t servedChannels(int32_t nChannels)
 {
     return std::clamp(nChannels, 0, CDelayLineFX::kMaxChannels);
+}
+
+// The block kernels below are also built for AVX2, picked at load time where the processor has
+// it. Wider registers give the same bits: every value sees the same operations in the same order.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+#define UNDULO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define UNDULO_VECTOR_CLONES
+#endif
+
+// bCondition ? fIf : fElse on bit masks, so that a loop of them vectorises.
+inline float pick(bool bCondition, float fIf, float fElse)
+{
+    const uint32_t nMask = 0u - static_cast<uint32_t>(bCondition);
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(fIf) & nMask) |
+                                (std::bit_cast<uint32_t>(fElse) & ~nMask));
+}
+
+struct ReadIndexBlock
+{
+    float* pLimited;    // oscillator values, limited in place
+    const float* pBase; // base positions
+    int32_t* pLower;    // interpolation indices
+    int32_t* pUpper;
+    float* pWeight; // interpolation weights
+};
+
+// The oscillator value limited to within D - 1 either way (the negated tests also catch a NaN,
+// as D - 1), added to the base position, wrapped into the ring and split into two indices and a
+// weight; frames nFrom to nTo - 1, independent of each other.
+UNDULO_VECTOR_CLONES void findReadIndicesIn(const ReadIndexBlock& block, float fDelay,
+                                            int32_t nBuffer, int32_t nFrom, int32_t nTo)
+{
+    float* __restrict pLimited = block.pLimited;
+    const float* __restrict pBase = block.pBase;
+    int32_t* __restrict pLower = block.pLower;
+    int32_t* __restrict pUpper = block.pUpper;
+    float* __restrict pWeight = block.pWeight;
+    const float fBuffer = static_cast<float>(nBuffer);
+    const float fHighest = fDelay - 1.0f;
+    const float fLowest = 1.0f - fDelay;
+    const float fNegativeDelay = -fDelay;
+    for (int32_t n = nFrom; n < nTo; ++n)
+    {
+        const float m0 = pLimited[n];
+        const float m = pick(m0 < fDelay, pick(m0 > fNegativeDelay, m0, fLowest), fHighest);
+        pLimited[n] = m;
+        float p = m + pBase[n];
+        p = pick(p >= fBuffer, p - fBuffer, p);
+        p = pick(p < 0.0f, p + fBuffer, p);
+        const int32_t i = static_cast<int32_t>(p);
+        const int32_t j = i + 1;
+        pLower[n] = i;
+        pUpper[n] = j >= nBuffer ? j - nBuffer : j;
+        pWeight[n] = p - static_cast<float>(i);
+    }
+}
+
+struct MixGains
+{
+    float fWet;
+    float fDry;
+    float fDelayGain;
+    float fOutputGain;
+};
+
+// out = clip((dry x + (delay gain y) wet) output gain), and below 10 % wet faded towards x.
+UNDULO_VECTOR_CLONES void mixBlock(const float* pIn, const float* pSwept, float* pOut,
+                                   int32_t nFrames, MixGains gains)
+{
+    const float fWet = gains.fWet;
+    const float fDry = gains.fDry;
+    const float fDelayGain = gains.fDelayGain;
+    const float fOutputGain = gains.fOutputGain;
+    if (fWet < kCrossfadeBelow)
+    {
+        const float fKeep = 1.0f - fWet * 10.0f;
+        const float fTake = fWet * 10.0f;
+        for (int32_t i = 0; i < nFrames; ++i)
+        {
+            const float x = pIn[i];
+            const float g = fDelayGain * pSwept[i];
+            pOut[i] =
+                fKeep * x + fTake * CDelayLineFX::softClip((fDry * x + g * fWet) * fOutputGain);
+        }
+    }
+    else
+    {
+        for (int32_t i = 0; i < nFrames; ++i)
+        {
+            const float x = pIn[i];
+            const float g = fDelayGain * pSwept[i];
+            pOut[i] = CDelayLineFX::softClip((fDry * x + g * fWet) * fOutputGain);
+        }
+    }
 }
 } // namespace
 
@@ -156,32 +247,9 @@ void CDelayLineFX::processMono(const float* pIn, float* pOut, int32_t nFrames)
     }
 
     // The mix depends on no earlier frame, so it runs as a pass of its own that the compiler
-    // can vectorise.
-    const float fWet = m_fWet;
-    const float fDry = m_fDry;
-    const float fDelayGain = m_fDelayGain;
-    const float fOutputGain = m_fOutputGain;
-    const float* pSwept = m_pSweptBlock.get();
-    if (fWet < kCrossfadeBelow)
-    {
-        const float fKeep = 1.0f - fWet * 10.0f;
-        const float fTake = fWet * 10.0f;
-        for (int32_t i = 0; i < nFrames; ++i)
-        {
-            const float x = pIn[i];
-            const float g = fDelayGain * pSwept[i];
-            pOut[i] = fKeep * x + fTake * softClip((fDry * x + g * fWet) * fOutputGain);
-        }
-    }
-    else
-    {
-        for (int32_t i = 0; i < nFrames; ++i)
-        {
-            const float x = pIn[i];
-            const float g = fDelayGain * pSwept[i];
-            pOut[i] = softClip((fDry * x + g * fWet) * fOutputGain);
-        }
-    }
+    // vectorises.
+    mixBlock(pIn, m_pSweptBlock.get(), pOut, nFrames,
+             MixGains{m_fWet, m_fDry, m_fDelayGain, m_fOutputGain});
 }
 
 // The read positions of both delays depend on no sample: the swept delay's base position (with
@@ -310,72 +378,9 @@ void CDelayLineFX::advancePositions(int32_t nFrom, int32_t nTo)
 // wrapped into the ring, split into two indices and a weight. Independent per frame.
 void CDelayLineFX::findReadIndices(const float* pLfo, int32_t nFrom, int32_t nTo)
 {
-    const CFracDLinear& swept = m_sweptDelay;
-    const int32_t nBuffer = swept.m_nBufferLength;
-    const float fBuffer = static_cast<float>(nBuffer);
-    const float fDelay = swept.m_fDelay;
-    const float fHighest = fDelay - 1.0f;
-    const float fLowest = 1.0f - fDelay;
-    const float fNegativeDelay = -fDelay;
-    float* pLimited = const_cast<float*>(pLfo);
-    const float* pBase = m_pBaseBlock.get();
-    int32_t* pLower = m_pLowerBlock.get();
-    int32_t* pUpper = m_pUpperBlock.get();
-    float* pWeight = m_pWeightBlock.get();
-    int32_t n = nFrom;
-#if defined(__SSE2__)
-    // Four frames at a time. Both sides of every choice are computed and one is kept by a mask,
-    // which gives the bits of the frame-by-frame choices.
-    const __m128 vDelay = _mm_set1_ps(fDelay);
-    const __m128 vNegativeDelay = _mm_set1_ps(fNegativeDelay);
-    const __m128 vHighest = _mm_set1_ps(fHighest);
-    const __m128 vLowest = _mm_set1_ps(fLowest);
-    const __m128 vBuffer = _mm_set1_ps(fBuffer);
-    const __m128 vZero = _mm_setzero_ps();
-    const __m128i vOne = _mm_set1_epi32(1);
-    const __m128i vLastIndex = _mm_set1_epi32(nBuffer - 1);
-    const __m128i vBufferLength = _mm_set1_epi32(nBuffer);
-    for (; n + 4 <= nTo; n += 4)
-    {
-        const __m128 m0 = _mm_loadu_ps(pLimited + n);
-        const __m128 bAbove = _mm_cmpgt_ps(m0, vNegativeDelay);
-        const __m128 m1 = _mm_or_ps(_mm_and_ps(bAbove, m0), _mm_andnot_ps(bAbove, vLowest));
-        const __m128 bBelow = _mm_cmplt_ps(m0, vDelay);
-        const __m128 m = _mm_or_ps(_mm_and_ps(bBelow, m1), _mm_andnot_ps(bBelow, vHighest));
-        _mm_storeu_ps(pLimited + n, m);
-        __m128 p = _mm_add_ps(m, _mm_loadu_ps(pBase + n));
-        const __m128 bPast = _mm_cmpge_ps(p, vBuffer);
-        p = _mm_or_ps(_mm_and_ps(bPast, _mm_sub_ps(p, vBuffer)), _mm_andnot_ps(bPast, p));
-        const __m128 bNegative = _mm_cmplt_ps(p, vZero);
-        p = _mm_or_ps(_mm_and_ps(bNegative, _mm_add_ps(p, vBuffer)), _mm_andnot_ps(bNegative, p));
-        const __m128i i = _mm_cvttps_epi32(p);
-        __m128i j = _mm_add_epi32(i, vOne);
-        j = _mm_sub_epi32(j, _mm_and_si128(_mm_cmpgt_epi32(j, vLastIndex), vBufferLength));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pLower + n), i);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper + n), j);
-        _mm_storeu_ps(pWeight + n, _mm_sub_ps(p, _mm_cvtepi32_ps(i)));
-    }
-#endif
-    for (; n < nTo; ++n)
-    {
-        // The negated tests also catch a NaN (as D - 1).
-        float m = pLimited[n];
-        if (!(m < fDelay))
-            m = fHighest;
-        else if (!(m > fNegativeDelay))
-            m = fLowest;
-        pLimited[n] = m;
-        float p = m + pBase[n];
-        if (p >= fBuffer)
-            p -= fBuffer;
-        if (p < 0.0f)
-            p += fBuffer;
-        const int32_t i = static_cast<int32_t>(p);
-        const int32_t j = i + 1;
-        pLower[n] = i;
-        pUpper[n] = j >= nBuffer ? j - nBuffer : j;
-        pWeight[n] = p - static_cast<float>(i);
-    }
+    const ReadIndexBlock block{const_cast<float*>(pLfo), m_pBaseBlock.get(), m_pLowerBlock.get(),
+                               m_pUpperBlock.get(), m_pWeightBlock.get()};
+    findReadIndicesIn(block, m_sweptDelay.m_fDelay, m_sweptDelay.m_nBufferLength, nFrom, nTo);
 }
 
 // The feedback loop for frames nFrom to nTo - 1, on the indices found before.
