@@ -448,6 +448,15 @@ TEST_F(FactoryTest, NativeButtonsToggleOnTheirOwnClicksOnly)
     EXPECT_EQ(m_pFrame->postNativeCommand(99, 0), kNativeMessagePassed);
     EXPECT_FLOAT_EQ(check->getValue(), start);
 
+    // A disabled button sends nothing.
+    check->setButtonEnabled(false);
+    EXPECT_FALSE(check->getButton()->isEnabled());
+    click(CPoint(20, 18));
+    EXPECT_FLOAT_EQ(check->getValue(), start);
+    check->setButtonEnabled(true);
+    click(CPoint(20, 18));
+    EXPECT_NE(check->getValue(), start);
+
     // Hiding the control hides its native button.
     m_pEditor->hideControl(tag);
     EXPECT_FALSE(check->getButton()->isVisible());
