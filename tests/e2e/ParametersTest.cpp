@@ -1,5 +1,5 @@
-#include "plugin/CPluginBasis.h"
 #include "tests/e2e/PluginHost.h"
+#include "vst/AudioEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ TEST_F(HostParametersTest, AutomationNoticesOfTheShippedEffect)
     // What the editor inside the library does on a user gesture, through the effect object that
     // the descriptor carries (its virtual operations run the library's own code).
     AEffect* descriptor = m_host.effect();
-    auto* effect = static_cast<CPluginBasis*>(static_cast<AudioEffect*>(descriptor->object));
+    auto* effect = static_cast<AudioEffect*>(descriptor->object);
     const struct
     {
         int32_t index;
