@@ -37,6 +37,9 @@ void CLogKnob::computeCurve()
 
 float CLogKnob::clampToRange(float value) const
 {
+    // A value that is no number (a host may send one) has no place on the curve: the minimum.
+    if (std::isnan(value))
+        return m_fMin;
     if (value > m_fMax)
         return m_fMax;
     if (value < m_fMin)

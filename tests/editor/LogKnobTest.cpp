@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -64,6 +66,10 @@ TEST(LogKnob, ValuesOutsideTheRangeAreLimitedBeforeConversion)
     EXPECT_NEAR(knob->getPosition(), 1.f, 1e-6f);
     knob->setDefaultValue(2.f);
     EXPECT_NEAR(knob->getDefaultValue(), 1.f, 1e-6f);
+    // No number at all gives the minimum.
+    knob->setValue(std::nanf(""));
+    EXPECT_FLOAT_EQ(knob->getPosition(), 0.f);
+    EXPECT_FLOAT_EQ(knob->getValue(), 0.f);
     knob->forget();
 }
 
