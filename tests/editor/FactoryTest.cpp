@@ -129,18 +129,69 @@ protected:
 
 } // namespace
 
-TEST_F(FactoryTest, TypeNamesMatchInAnyCase)
+TEST_F(FactoryTest, EveryTypeNameMakesItsControlInAnyCase)
 {
-    build(R"(<KNOB name="k" size="0,0,40,40" handle="handle" parameter="level"/>
-             <hslider name="s" size="0,50,150,12" handle="handle" parameter="level"/>
-             <meterled name="m" size="0,70,10,20" background="handle" handle="handle"
+    build(R"(<KNOB name="knob" size="0,0,40,40" handle="handle" parameter="level"/>
+             <dial name="dial" size="0,0,40,40" parameter="level"/>
+             <Knob_Log name="knob_log" size="0,0,40,40" parameter="level"/>
+             <animknob name="AnimKnob" size="0,0,49,49" background="knob" parameter="level"/>
+             <ANIMKNOB_LOG name="AnimKnob_Log" size="0,0,49,49" background="knob"/>
+             <hslider name="HSlider" size="0,50,150,12" handle="handle" parameter="level"/>
+             <HorizontalSlider name="HorizontalSlider" size="0,50,150,12" handle="handle"/>
+             <VSLIDER name="VSlider" size="0,0,42,100" handle="handle"/>
+             <verticalslider name="VerticalSlider" size="0,0,42,100" handle="handle"/>
+             <meterled name="MeterLED" size="0,70,10,20" background="handle" handle="handle"
                        parameter="meter"/>
-             <DISPLAY name="d" size="0,100,40,12" parameter="level"/>)");
-    EXPECT_TRUE(controlNamed("k")->isTypeOf("CKnob"));
-    EXPECT_TRUE(controlNamed("s")->isTypeOf("CHorizontalSlider"));
-    EXPECT_TRUE(controlNamed("m")->isTypeOf("CVuMeter"));
-    EXPECT_TRUE(controlNamed("d")->isTypeOf("CParamDisplay"));
-    EXPECT_EQ(m_pEditor->getControlCount(), 4);
+             <DISPLAY name="display" size="0,100,40,12" parameter="level"/>
+             <Edit name="edit" size="0,120,40,12" parameter="level"/>
+             <TEXTEDIT name="textEdit" size="0,140,40,12"/>
+             <winbutton name="WinButton" size="0,160,40,12"/>
+             <WINKICKBUTTON name="WinKickButton" size="0,160,40,12"/>
+             <wincheckbox name="WinCheckBox" size="0,160,40,12"/>
+             <WinRadioButton name="WinRadioButton" size="0,160,40,12"/>
+             <aboutbox name="AboutBox" size="0,0,20,20" background="handle"/>)");
+    const struct
+    {
+        const char* name;
+        const char* type;
+    } cases[] = {{"knob", "CKnob"},
+                 {"dial", "CKnob"},
+                 {"knob_log", "CLogKnob"},
+                 {"AnimKnob", "CAnimKnob"},
+                 {"AnimKnob_Log", "CLogKnob"},
+                 {"HSlider", "CHorizontalSlider"},
+                 {"HorizontalSlider", "CHorizontalSlider"},
+                 {"VSlider", "CVerticalSlider"},
+                 {"VerticalSlider", "CVerticalSlider"},
+                 {"MeterLED", "CVuMeter"},
+                 {"display", "CParamDisplay"},
+                 {"edit", "CNumberEdit"},
+                 {"textEdit", "CTextEdit"},
+                 {"WinButton", "CVstWButton"},
+                 {"WinKickButton", "CVstWButton"},
+                 {"WinCheckBox", "CVstWButton"},
+                 {"WinRadioButton", "CVstWButton"},
+                 {"AboutBox", "CSplashScreen"}};
+    for (const auto& c : cases)
+    {
+        CControl* made = controlNamed(c.name);
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_TRUE(made->isTypeOf(c.type)) << c.name;
+    }
+    EXPECT_NE(control<CAnimLogKnob>("AnimKnob_Log"), nullptr);
+    EXPECT_EQ(control<CLogKnob>("knob"), nullptr);
+    EXPECT_NE(control<CAboutBox>("AboutBox"), nullptr);
+    const struct
+    {
+        const char* name;
+        int32_t type;
+    } buttons[] = {{"WinButton", CVstWButton::kPushButton},
+                   {"WinKickButton", CVstWButton::kKickButton},
+                   {"WinCheckBox", CVstWButton::kCheckBox},
+                   {"WinRadioButton", CVstWButton::kRadioButton}};
+    for (const auto& b : buttons)
+        EXPECT_EQ(control<CVstWButton>(b.name)->getType(), b.type) << b.name;
+    EXPECT_EQ(m_pEditor->getControlCount(), 18);
     EXPECT_TRUE(Recorder::get().messages.empty());
 }
 
