@@ -1,6 +1,6 @@
 #include "algo/UnduloAlgo.h"
 #include "plugin/UnduloOpcodes.h"
-#include "tests/e2e/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/e2e/DirectAlgorithm.h"
 #include "tests/e2e/PluginHost.h"
 #include "tests/plugin/FactoryPrograms.h"

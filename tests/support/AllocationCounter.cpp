@@ -1,7 +1,10 @@
-#include "tests/e2e/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
+
+// The replaced operators pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace
 {
@@ -108,7 +111,20 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
     std::free(p);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// AddressSanitizer and ThreadSanitizer supply their own malloc; replacing it there would hand
+// their free memory they never allocated. Under them only operator new counts.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define UNDULO_COUNT_MALLOC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define UNDULO_COUNT_MALLOC 0
+#endif
+#endif
+#ifndef UNDULO_COUNT_MALLOC
+#define UNDULO_COUNT_MALLOC 1
+#endif
+
+#if UNDULO_COUNT_MALLOC
 // glibc's own entry points stay reachable under these names.
 extern "C" void* __libc_malloc(std::size_t);
 extern "C" void* __libc_calloc(std::size_t, std::size_t);
