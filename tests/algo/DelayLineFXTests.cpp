@@ -168,14 +168,18 @@ TEST(DelayLineFXTest, OneChannelGivesTheSameBitsAsTheFirstOfTwo)
         {30, [](CDelayLineFX& fx) { fx.setShape(0); }},
         {30, [](CDelayLineFX& fx) { fx.setDepth(1.0f); }},
         {35, [](CDelayLineFX& fx) { fx.setWet(1.0f); }},
+        // At full depth the longest delay reaches the whole ring, the shortest one frame.
+        {37, [](CDelayLineFX& fx) { fx.setDelay(25.0f); }},
+        {40, [](CDelayLineFX& fx) { fx.setDelay(0.0f); }},
     };
-    auto left = noise(40, 3);
+    constexpr int nBlocks = 42;
+    auto left = noise(nBlocks, 3);
     for (auto& f : left)
         f *= 1.6f; // into the clipper's limits too
     std::vector<float> right(left.size(), 0.25f), outL(left.size()), outR(left.size());
     std::vector<float> outMono(left.size());
     size_t nChange = 0;
-    for (int nBlock = 0; nBlock < 40; ++nBlock)
+    for (int nBlock = 0; nBlock < nBlocks; ++nBlock)
     {
         for (; nChange < changes.size() && changes[nChange].first == nBlock; ++nChange)
             for (CDelayLineFX* pFx : {&stereo, &mono})
@@ -184,12 +188,17 @@ TEST(DelayLineFXTest, OneChannelGivesTheSameBitsAsTheFirstOfTwo)
                 // Two channels glide after every change; make one channel glide as well.
                 pFx->setChannelPhase(0.0f, 0);
             }
-        const size_t nPos = static_cast<size_t>(nBlock) * kBlock;
-        float* ppIn[2] = {left.data() + nPos, right.data() + nPos};
-        float* ppOut[2] = {outL.data() + nPos, outR.data() + nPos};
-        stereo.process(ppIn, ppOut, kBlock);
-        float* pOut = outMono.data() + nPos;
-        mono.process(ppIn, &pOut, kBlock);
+        // Every block in two calls of changing lengths (the oscillator follows the calls).
+        const int32_t nSplit = (nBlock * 397) % kBlock;
+        for (const auto& [nFrom, nTo] : {std::pair{0, nSplit}, std::pair{nSplit, kBlock}})
+        {
+            const size_t nPos = static_cast<size_t>(nBlock) * kBlock + nFrom;
+            float* ppIn[2] = {left.data() + nPos, right.data() + nPos};
+            float* ppOut[2] = {outL.data() + nPos, outR.data() + nPos};
+            stereo.process(ppIn, ppOut, nTo - nFrom);
+            float* pOut = outMono.data() + nPos;
+            mono.process(ppIn, &pOut, nTo - nFrom);
+        }
     }
     for (size_t i = 0; i < left.size(); ++i)
         ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), std::bit_cast<uint32_t>(outMono[i])) << i;
