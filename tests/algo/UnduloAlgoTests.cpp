@@ -137,7 +137,7 @@ TEST(UnduloAlgoTest, ShapeValuesAreTruncated)
           Case{3.0f, 3}, Case{-0.5f, 0}, Case{-1.5f, -1}, Case{1e12f, INT32_MAX},
           Case{-1e12f, INT32_MIN}, Case{NAN, 0}})
     {
-        algo.setLfoShape(static_cast<float>((c.nShape + 1) % 3)); // another shape first
+        algo.setLfoShape(c.nShape == 1 ? 2.0f : 1.0f); // another shape first
         algo.setLfoShape(c.fValue);
         EXPECT_EQ(algo.getEffect().getSweptDelay().getLfo().getShape(), c.nShape) << c.fValue;
     }
