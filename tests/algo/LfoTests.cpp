@@ -83,6 +83,21 @@ TEST(LfoTest, ShapesSpanTheirRanges)
     }
 }
 
+TEST(LfoTest, ShapesOtherThanSquareAndTriangleRunTheSineWithoutRealigningIt)
+{
+    CLfo untouched(1, 44100.0f, kBlock, 10);
+    untouched.setAmplitude(30.0f);
+    const auto sine = run(untouched, 3 * kBlock);
+    for (int32_t nShape : {3, -1, 7})
+    {
+        CLfo lfo(1, 44100.0f, kBlock, 10);
+        lfo.setAmplitude(30.0f);
+        lfo.setShape(nShape);
+        EXPECT_EQ(lfo.getSineCounter(0), 0) << nShape;
+        EXPECT_EQ(run(lfo, 3 * kBlock), sine) << nShape;
+    }
+}
+
 TEST(LfoTest, SquareRisesOverItsRampThenHolds)
 {
     CLfo lfo(1, 44100.0f, kBlock, 10);
