@@ -79,6 +79,15 @@ void CAlgoBasis::processChunk(float** ppIn, float** ppOut, int32_t nFrames, bool
         wake();
 
     float** ppScratch = m_outputScratch.getRows();
+    if (!bAccumulate && m_nSuspensionCount == 0 && !(m_bBypassInUse && m_pBypass->isBypass()))
+    {
+        // Bypass off only feeds the bypass delay with the input, so it may run first; then the
+        // algorithm can write straight into the output (in place too) without the scratch.
+        if (m_bBypassInUse)
+            m_pBypass->process(ppIn, ppScratch, nFrames);
+        processAlgorithm(ppIn, ppOut, nFrames);
+        return;
+    }
     if (m_nSuspensionCount == 0)
         processAlgorithm(ppIn, ppScratch, nFrames);
     else

@@ -129,23 +129,28 @@ TEST(AlgoBasisTest, ResumeAlignsTheBypassAndTheSilenceLimitWithTheLatency)
 
 TEST(AlgoBasisTest, BypassReplacesTheOutputWithTheInputDelayedByTheLatency)
 {
-    CDoublingAlgo algo(1, 1, 100, false);
-    algo.resume();
-    std::vector<float> stream(3000);
-    for (size_t i = 0; i < stream.size(); ++i)
-        stream[i] = static_cast<float>(i + 1);
-    std::vector<float> out(3000);
-    for (int32_t nPos = 0; nPos < 3000; nPos += 300)
+    // In place as well: the bypass delay must be fed with the input, never the processed output.
+    for (bool bInPlace : {false, true})
     {
-        if (nPos == 1500)
-            algo.setBypass(true);
-        float* pIn = stream.data() + nPos;
-        float* pOut = out.data() + nPos;
-        algo.process(&pIn, &pOut, 300, false);
+        CDoublingAlgo algo(1, 1, 100, false);
+        algo.resume();
+        std::vector<float> stream(3000);
+        for (size_t i = 0; i < stream.size(); ++i)
+            stream[i] = static_cast<float>(i + 1);
+        std::vector<float> io(stream), out(3000);
+        for (int32_t nPos = 0; nPos < 3000; nPos += 300)
+        {
+            if (nPos == 1500)
+                algo.setBypass(true);
+            float* pIn = io.data() + nPos;
+            float* pOut = (bInPlace ? io : out).data() + nPos;
+            algo.process(&pIn, &pOut, 300, false);
+        }
+        const std::vector<float>& result = bInPlace ? io : out;
+        EXPECT_EQ(result[1499], 2.0f * stream[1499]) << bInPlace;
+        for (int32_t i = 1500; i < 3000; ++i)
+            ASSERT_EQ(result[i], stream[i - 100]) << i << " " << bInPlace;
     }
-    EXPECT_EQ(out[1499], 2.0f * stream[1499]);
-    for (int32_t i = 1500; i < 3000; ++i)
-        ASSERT_EQ(out[i], stream[i - 100]) << i;
 }
 
 TEST(AlgoBasisTest, BlocksBeyondTheMaximumAreTakenInPieces)
