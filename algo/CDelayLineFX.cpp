@@ -1,5 +1,7 @@
 #include "algo/CDelayLineFX.h"
 
+#include "algo/VectorClones.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -14,13 +16,19 @@ int32_t servedChannels(int32_t nChannels)
     return std::clamp(nChannels, 0, CDelayLineFX::kMaxChannels);
 }
 
-// The block kernels below are also built for AVX2, picked at load time where the processor has
-// it. Wider registers give the same bits: every value sees the same operations in the same order.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
-#define UNDULO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define UNDULO_VECTOR_CLONES
-#endif
+// p[t] = fStart + (t + 1) for t from 0 to nCount - 1.
+UNDULO_VECTOR_CLONES void fillSteps(float* pTo, float fStart, int32_t nCount)
+{
+    for (int32_t t = 0; t < nCount; ++t)
+        pTo[t] = fStart + static_cast<float>(t + 1);
+}
+
+// p[t] = nStart + t for t from 0 to nCount - 1.
+UNDULO_VECTOR_CLONES void fillIndices(int32_t* pTo, int32_t nStart, int32_t nCount)
+{
+    for (int32_t t = 0; t < nCount; ++t)
+        pTo[t] = nStart + t;
+}
 
 // bCondition ? fIf : fElse on bit masks, so that a loop of them vectorises.
 inline float pick(bool bCondition, float fIf, float fElse)
@@ -281,8 +289,7 @@ void CDelayLineFX::advancePositions(int32_t nFrom, int32_t nTo)
             const int32_t nRun = std::min(static_cast<int32_t>(std::ceil(fRoom)) - 1, nTo - n);
             if (nRun > 0)
             {
-                for (int32_t t = 0; t < nRun; ++t)
-                    pBase[n + t] = fBase + static_cast<float>(t + 1);
+                fillSteps(pBase + n, fBase, nRun);
                 fBase = pBase[n + nRun - 1];
                 nWrite += nRun;
                 if (nWrite >= nBuffer)
@@ -329,8 +336,7 @@ void CDelayLineFX::advancePositions(int32_t nFrom, int32_t nTo)
         for (int32_t n = nFrom; n < nTo;)
         {
             const int32_t nRun = std::min(nTo - n, nBlendRing - nRead);
-            for (int32_t t = 0; t < nRun; ++t)
-                pRead[n + t] = nRead + t;
+            fillIndices(pRead + n, nRead, nRun);
             nRead += nRun;
             if (nRead >= nBlendRing)
                 nRead = 0;

@@ -1,5 +1,7 @@
 #include "algo/CLfo.h"
 
+#include "algo/VectorClones.h"
+
 #include <cmath>
 
 namespace
@@ -23,6 +25,19 @@ int32_t wrappingAdd(int32_t a, int32_t b)
 int32_t wrappingSub(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// The sine's arguments (float)(nFirst + j) x fStep of a block in which the count cannot wrap.
+UNDULO_VECTOR_CLONES void sineArguments(float* pTo, int32_t nFirst, float fStep, int32_t nFrames)
+{
+    for (int32_t j = 0; j < nFrames; ++j)
+        pTo[j] = static_cast<float>(nFirst + j) * fStep;
+}
+
+UNDULO_VECTOR_CLONES void scaleAndShift(float* pValues, float fScale, float fShift, int32_t nFrames)
+{
+    for (int32_t j = 0; j < nFrames; ++j)
+        pValues[j] = pValues[j] * fScale + fShift;
 }
 } // namespace
 
@@ -143,12 +158,10 @@ void CLfo::generateSine(float** ppOut, int32_t nFrames)
             // Neither a glide nor a restart can happen in this block: only the curve. Three
             // passes, so that the arguments and the scaling are vectorised and the loop around
             // the sine call keeps nothing in registers that the call could clobber.
-            for (int32_t j = 0; j < nFrames; ++j)
-                pOut[j] = static_cast<float>(nFirst + j) * fStep;
+            sineArguments(pOut, nFirst, fStep, nFrames);
             for (int32_t j = 0; j < nFrames; ++j)
                 pOut[j] = std::sin(pOut[j]);
-            for (int32_t j = 0; j < nFrames; ++j)
-                pOut[j] = pOut[j] * fAmplitude + fCentre;
+            scaleAndShift(pOut, fAmplitude, fCentre, nFrames);
             m_pSineCounters[c] = wrappingAdd(nCounter, nFrames);
             m_pPreviousOutputs[c] = pOut[nFrames - 1];
             m_pPositions[c] += nFrames;
