@@ -17,18 +17,21 @@ int32_t servedChannels(int32_t nChannels)
 }
 
 // p[t] = fStart + (t + 1) for t from 0 to nCount - 1.
-UNDULO_VECTOR_CLONES void fillSteps(float* pTo, float fStart, int32_t nCount)
+UNDULO_KERNEL_BODY void fillStepsBody(float* pTo, float fStart, int32_t nCount)
 {
     for (int32_t t = 0; t < nCount; ++t)
         pTo[t] = fStart + static_cast<float>(t + 1);
 }
+UNDULO_VECTOR_KERNEL(fillSteps, (float* pTo, float fStart, int32_t nCount), (pTo, fStart, nCount))
 
 // p[t] = nStart + t for t from 0 to nCount - 1.
-UNDULO_VECTOR_CLONES void fillIndices(int32_t* pTo, int32_t nStart, int32_t nCount)
+UNDULO_KERNEL_BODY void fillIndicesBody(int32_t* pTo, int32_t nStart, int32_t nCount)
 {
     for (int32_t t = 0; t < nCount; ++t)
         pTo[t] = nStart + t;
 }
+UNDULO_VECTOR_KERNEL(fillIndices, (int32_t * pTo, int32_t nStart, int32_t nCount),
+                     (pTo, nStart, nCount))
 
 // bCondition ? fIf : fElse on bit masks, so that a loop of them vectorises.
 inline float pick(bool bCondition, float fIf, float fElse)
@@ -50,8 +53,8 @@ struct ReadIndexBlock
 // The oscillator value limited to within D - 1 either way (the negated tests also catch a NaN,
 // as D - 1), added to the base position, wrapped into the ring and split into two indices and a
 // weight; frames nFrom to nTo - 1, independent of each other.
-UNDULO_VECTOR_CLONES void findReadIndicesIn(const ReadIndexBlock& block, float fDelay,
-                                            int32_t nBuffer, int32_t nFrom, int32_t nTo)
+UNDULO_KERNEL_BODY void findReadIndicesInBody(const ReadIndexBlock& block, float fDelay,
+                                              int32_t nBuffer, int32_t nFrom, int32_t nTo)
 {
     float* __restrict pLimited = block.pLimited;
     const float* __restrict pBase = block.pBase;
@@ -78,6 +81,11 @@ UNDULO_VECTOR_CLONES void findReadIndicesIn(const ReadIndexBlock& block, float f
     }
 }
 
+UNDULO_VECTOR_KERNEL(findReadIndicesIn,
+                     (const ReadIndexBlock& block, float fDelay, int32_t nBuffer, int32_t nFrom,
+                      int32_t nTo),
+                     (block, fDelay, nBuffer, nFrom, nTo))
+
 struct MixGains
 {
     float fWet;
@@ -87,8 +95,8 @@ struct MixGains
 };
 
 // out = clip((dry x + (delay gain y) wet) output gain), and below 10 % wet faded towards x.
-UNDULO_VECTOR_CLONES void mixBlock(const float* pIn, const float* pSwept, float* pOut,
-                                   int32_t nFrames, MixGains gains)
+UNDULO_KERNEL_BODY void mixBlockBody(const float* pIn, const float* pSwept, float* pOut,
+                                     int32_t nFrames, MixGains gains)
 {
     const float fWet = gains.fWet;
     const float fDry = gains.fDry;
@@ -116,6 +124,10 @@ UNDULO_VECTOR_CLONES void mixBlock(const float* pIn, const float* pSwept, float*
         }
     }
 }
+UNDULO_VECTOR_KERNEL(mixBlock,
+                     (const float* pIn, const float* pSwept, float* pOut, int32_t nFrames,
+                      MixGains gains),
+                     (pIn, pSwept, pOut, nFrames, gains))
 } // namespace
 
 CDelayLineFX::CDelayLineFX(float fSampleRate, int32_t nBlockLength, int32_t nChannels,

@@ -28,17 +28,22 @@ int32_t wrappingSub(int32_t a, int32_t b)
 }
 
 // The sine's arguments (float)(nFirst + j) x fStep of a block in which the count cannot wrap.
-UNDULO_VECTOR_CLONES void sineArguments(float* pTo, int32_t nFirst, float fStep, int32_t nFrames)
+UNDULO_KERNEL_BODY void sineArgumentsBody(float* pTo, int32_t nFirst, float fStep, int32_t nFrames)
 {
     for (int32_t j = 0; j < nFrames; ++j)
         pTo[j] = static_cast<float>(nFirst + j) * fStep;
 }
+UNDULO_VECTOR_KERNEL(sineArguments, (float* pTo, int32_t nFirst, float fStep, int32_t nFrames),
+                     (pTo, nFirst, fStep, nFrames))
 
-UNDULO_VECTOR_CLONES void scaleAndShift(float* pValues, float fScale, float fShift, int32_t nFrames)
+UNDULO_KERNEL_BODY void scaleAndShiftBody(float* pValues, float fScale, float fShift,
+                                          int32_t nFrames)
 {
     for (int32_t j = 0; j < nFrames; ++j)
         pValues[j] = pValues[j] * fScale + fShift;
 }
+UNDULO_VECTOR_KERNEL(scaleAndShift, (float* pValues, float fScale, float fShift, int32_t nFrames),
+                     (pValues, fScale, fShift, nFrames))
 } // namespace
 
 CLfo::CLfo(int32_t nChannels, float fSampleRate, int32_t /*nBlockLength*/, int32_t nRampLength)
