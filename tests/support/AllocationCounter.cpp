@@ -6,6 +6,19 @@
 // The replaced operators pair malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+// AddressSanitizer and ThreadSanitizer supply their own malloc; replacing it there would hand
+// their free memory they never allocated. Under them only operator new counts.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define UNDULO_COUNT_MALLOC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define UNDULO_COUNT_MALLOC 0
+#endif
+#endif
+#ifndef UNDULO_COUNT_MALLOC
+#define UNDULO_COUNT_MALLOC 1
+#endif
+
 namespace
 {
 thread_local bool t_counting = false;
@@ -48,6 +61,11 @@ std::size_t stop()
 {
     t_counting = false;
     return t_count;
+}
+
+bool countsMalloc()
+{
+    return UNDULO_COUNT_MALLOC != 0;
 }
 } // namespace allocation
 
@@ -110,19 +128,6 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
     std::free(p);
 }
-
-// AddressSanitizer and ThreadSanitizer supply their own malloc; replacing it there would hand
-// their free memory they never allocated. Under them only operator new counts.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define UNDULO_COUNT_MALLOC 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define UNDULO_COUNT_MALLOC 0
-#endif
-#endif
-#ifndef UNDULO_COUNT_MALLOC
-#define UNDULO_COUNT_MALLOC 1
-#endif
 
 #if UNDULO_COUNT_MALLOC
 // glibc's own entry points stay reachable under these names.

@@ -9,4 +9,6 @@ namespace allocation
 void start();
 // Answers the allocations counted since start.
 std::size_t stop();
+// Whether malloc, calloc and realloc are counted in this build (not under a sanitizer).
+bool countsMalloc();
 } // namespace allocation
