@@ -1,6 +1,9 @@
 #include "host/CProcessCommand.h"
 
 #include "host/CArguments.h"
+#include "host/CAudioChunk.h"
+#include "host/CFileReader.h"
+#include "host/CFileWriter.h"
 #include "host/CHostError.h"
 #include "host/CPluginInstance.h"
 #include "host/CPluginLibrary.h"
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -197,8 +201,6 @@ void CProcessCommand::processFile(const Settings& settings, bool& createdOutput)
         plugins.empty() ? 1 : std::max(plugins.front()->getEffect().numInputs, 1);
     const int32_t nOutputs = plugins.empty() ? 1 : plugins.front()->getEffect().numOutputs;
     const size_t nFrames = static_cast<size_t>(nBlock);
-    std::vector<float> interleavedIn(nFrames * static_cast<size_t>(nChannels));
-    std::vector<float> interleavedOut(nFrames * static_cast<size_t>(nChannels));
     std::vector<std::vector<float>> inputs(static_cast<size_t>(nInputs),
                                            std::vector<float>(nFrames));
     std::vector<std::vector<float>> outputs(static_cast<size_t>(nOutputs),
@@ -215,28 +217,28 @@ void CProcessCommand::processFile(const Settings& settings, bool& createdOutput)
         static_cast<double>(inputInfo.frames) > kProgressSeconds * inputInfo.samplerate;
     CProgressBar progress(inputInfo.frames, bShowProgress);
 
+    // The file is read ahead and written behind on threads of their own; every plug-in call
+    // stays on this thread, block by block as the file reading gives them.
+    const int32_t nBlocksPerChunk = std::max<int32_t>(1, kChunkFrames / nBlock);
+    CFileReader reader(input, nBlock, nBlocksPerChunk, kChunksInFlight);
+    CFileWriter writer(output, nBlock, nBlocksPerChunk, kChunksInFlight);
+    CAudioChunk* pOut = nullptr;
+
     int64_t nToSkip = settings.keepLatency ? 0 : nLatency;
     int64_t nTailLeft = settings.keepLatency ? 0 : nLatency;
     int64_t nRead = 0;
-    for (;;)
+    // Runs one block of every channel (silence without pIn) into the chunk being filled.
+    const auto processBlock = [&](CAudioChunk* pIn, int32_t nInBlock, int32_t nBlockFrames)
     {
-        sf_count_t nCount = input.readFrames(interleavedIn.data(), nBlock);
-        if (nCount == 0)
-        {
-            // Past the end of the file: silence pushes the latency's worth of output out.
-            nCount = std::min<int64_t>(nTailLeft, nBlock);
-            if (nCount == 0)
-                break;
-            nTailLeft -= nCount;
-            std::fill(interleavedIn.begin(), interleavedIn.end(), 0.0f);
-        }
-        nRead += nCount;
-        const int32_t nBlockFrames = static_cast<int32_t>(nCount);
+        if (!pOut)
+            pOut = writer.acquire();
+        const int32_t nOutBlock = pOut->getBlockCount();
         for (int c = 0; c < nChannels; ++c)
         {
-            for (int32_t i = 0; i < nBlockFrames; ++i)
-                inputs[0][static_cast<size_t>(i)] =
-                    interleavedIn[static_cast<size_t>(i) * nChannels + c];
+            if (pIn)
+                std::copy_n(pIn->getBlock(c, nInBlock), nBlockFrames, inputs[0].begin());
+            else
+                std::fill_n(inputs[0].begin(), nBlockFrames, 0.0f);
             if (plugins.empty())
             {
                 std::copy_n(inputs[0].begin(), nBlockFrames, outputs[0].begin());
@@ -248,15 +250,41 @@ void CProcessCommand::processFile(const Settings& settings, bool& createdOutput)
                 plugins[static_cast<size_t>(c)]->process(inputPointers.data(),
                                                          outputPointers.data(), nBlockFrames);
             }
-            for (int32_t i = 0; i < nBlockFrames; ++i)
-                interleavedOut[static_cast<size_t>(i) * nChannels + c] =
-                    outputs[0][static_cast<size_t>(i)];
+            std::copy_n(outputs[0].begin(), nBlockFrames, pOut->getBlock(c, nOutBlock));
         }
-        const int64_t nSkipNow = std::min<int64_t>(nToSkip, nCount);
+        const int64_t nSkipNow = std::min<int64_t>(nToSkip, nBlockFrames);
         nToSkip -= nSkipNow;
-        output.writeFrames(interleavedOut.data() + nSkipNow * nChannels, nCount - nSkipNow);
+        pOut->addBlock(nBlockFrames, static_cast<int32_t>(nSkipNow));
+        if (pOut->isFull())
+            writer.submit(std::exchange(pOut, nullptr));
+        nRead += nBlockFrames;
         progress.update(nRead);
+    };
+
+    while (CAudioChunk* pIn = reader.next())
+    {
+        for (int32_t b = 0; b < pIn->getBlockCount(); ++b)
+            processBlock(pIn, b, pIn->getFrames(b));
+        reader.release(pIn);
     }
+    if (reader.hasFailed())
+    {
+        // What came before the read error is written first: a write error there came first.
+        if (pOut)
+            writer.submit(std::exchange(pOut, nullptr));
+        writer.finish();
+        reader.throwIfFailed();
+    }
+    // Past the end of the file: silence pushes the latency's worth of output out.
+    while (nTailLeft > 0)
+    {
+        const int32_t nCount = static_cast<int32_t>(std::min<int64_t>(nTailLeft, nBlock));
+        nTailLeft -= nCount;
+        processBlock(nullptr, 0, nCount);
+    }
+    if (pOut)
+        writer.submit(std::exchange(pOut, nullptr));
+    writer.finish();
     progress.finish();
     output.close();
 }

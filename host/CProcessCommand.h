@@ -4,6 +4,7 @@
 
 #include "host/ICommand.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,10 @@ public:
     static constexpr int32_t kMaxPins = 64;
     // Files longer than this show a progress bar (on a terminal).
     static constexpr double kProgressSeconds = 5.0;
+    // The file is read and written in chunks of about this many frames (whole blocks, at
+    // least one), with this many chunks on each side of the processing.
+    static constexpr int32_t kChunkFrames = 16384;
+    static constexpr size_t kChunksInFlight = 4;
 
 private:
     struct Settings

@@ -1,0 +1,34 @@
+// A run of consecutive processing blocks of every channel, one plane per channel, handed
+// between the reading, processing and writing threads. Allocated once; reused for the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CAudioChunk
+{
+public:
+    CAudioChunk(int channels, int32_t blockSize, int32_t blocksPerChunk);
+
+    // Block b of channel c starts at getBlock(c, b); it holds getFrames(b) frames.
+    float* getBlock(int channel, int32_t block);
+    int32_t getBlockCount() const { return m_nBlocks; }
+    bool isFull() const { return m_nBlocks == m_nCapacity; }
+    int32_t getFrames(int32_t block) const { return m_frames[static_cast<size_t>(block)]; }
+    // Frames at the start of the block that are not written out (the trimmed latency).
+    int32_t getSkip(int32_t block) const { return m_skips[static_cast<size_t>(block)]; }
+
+    // Appends a block of frames (its samples are then written through getBlock).
+    void addBlock(int32_t frames, int32_t skip = 0);
+    void clear() { m_nBlocks = 0; }
+
+private:
+    int32_t m_nBlockSize;
+    int32_t m_nCapacity;
+    int32_t m_nBlocks = 0;
+    size_t m_nPlaneSize;
+    std::vector<float> m_samples;
+    std::vector<int32_t> m_frames;
+    std::vector<int32_t> m_skips;
+};

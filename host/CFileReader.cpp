@@ -1,0 +1,85 @@
+#include "host/CFileReader.h"
+
+#include "host/CAudioChunk.h"
+#include "host/CSoundFile.h"
+
+CFileReader::CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks)
+    : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
+      m_interleaved(static_cast<size_t>(blockSize) * static_cast<size_t>(m_nChannels)),
+      m_free(chunks), m_filled(chunks)
+{
+    for (size_t i = 0; i < chunks; ++i)
+    {
+        m_chunks.push_back(std::make_unique<CAudioChunk>(m_nChannels, blockSize, blocksPerChunk));
+        m_free.push(m_chunks.back().get());
+    }
+    m_thread = std::thread(&CFileReader::run, this);
+}
+
+CFileReader::~CFileReader()
+{
+    m_free.cancel();
+    m_filled.cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+CAudioChunk* CFileReader::next()
+{
+    return m_filled.pop();
+}
+
+void CFileReader::release(CAudioChunk* chunk)
+{
+    m_free.push(chunk);
+}
+
+void CFileReader::throwIfFailed() const
+{
+    if (m_error)
+        std::rethrow_exception(m_error);
+}
+
+void CFileReader::run()
+{
+    const size_t nChannels = static_cast<size_t>(m_nChannels);
+    while (CAudioChunk* pChunk = m_free.pop())
+    {
+        pChunk->clear();
+        bool bEnd = false;
+        try
+        {
+            while (!pChunk->isFull())
+            {
+                const sf_count_t nCount = m_file.readFrames(m_interleaved.data(), m_nBlockSize);
+                if (nCount == 0)
+                {
+                    bEnd = true;
+                    break;
+                }
+                const int32_t nBlock = pChunk->getBlockCount();
+                for (int c = 0; c < m_nChannels; ++c)
+                {
+                    float* pPlane = pChunk->getBlock(c, nBlock);
+                    const float* pSource = m_interleaved.data() + c;
+                    for (sf_count_t i = 0; i < nCount; ++i)
+                        pPlane[i] = pSource[static_cast<size_t>(i) * nChannels];
+                }
+                pChunk->addBlock(static_cast<int32_t>(nCount));
+            }
+        }
+        catch (...)
+        {
+            // The blocks read before the failure still go through, as they would in order.
+            m_error = std::current_exception();
+            bEnd = true;
+        }
+        if (pChunk->getBlockCount() > 0)
+            m_filled.push(pChunk);
+        if (bEnd)
+        {
+            m_filled.close();
+            return;
+        }
+    }
+}

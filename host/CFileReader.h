@@ -1,0 +1,48 @@
+// Reads an audio file ahead of the processing on a thread of its own: block by block, as
+// the processing would, de-interleaved into chunks that wait in a small queue.
+#pragma once
+
+#include "host/CChunkQueue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class CAudioChunk;
+class CSoundFile;
+
+class CFileReader
+{
+public:
+    // The file is read only by the reader's thread from now until the reader is destroyed.
+    CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks);
+    CFileReader(const CFileReader&) = delete;
+    CFileReader& operator=(const CFileReader&) = delete;
+    // Stops the thread (mid-file too) and joins it.
+    ~CFileReader();
+
+    // The next chunk of blocks, each as the file's readFrames gave it (only the last one
+    // short); nullptr at the end of the file or after a read error.
+    CAudioChunk* next();
+    // Hands a chunk from next() back for reading into.
+    void release(CAudioChunk* chunk);
+    // Once next() has answered nullptr: whether reading failed, and the failure itself.
+    bool hasFailed() const { return static_cast<bool>(m_error); }
+    void throwIfFailed() const;
+
+private:
+    void run();
+
+    CSoundFile& m_file;
+    int m_nChannels;
+    int32_t m_nBlockSize;
+    std::vector<float> m_interleaved;
+    std::vector<std::unique_ptr<CAudioChunk>> m_chunks;
+    CChunkQueue m_free;
+    CChunkQueue m_filled;
+    std::exception_ptr m_error; // written by the thread before it closes m_filled
+    std::thread m_thread;
+};

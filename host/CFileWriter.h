@@ -1,0 +1,45 @@
+// Writes an audio file behind the processing on a thread of its own: chunks of processed
+// blocks are queued, interleaved and written block by block, as the processing made them.
+#pragma once
+
+#include "host/CChunkQueue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class CAudioChunk;
+class CSoundFile;
+
+class CFileWriter
+{
+public:
+    // The file is written only by the writer's thread from now until finish() or the end.
+    CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks);
+    CFileWriter(const CFileWriter&) = delete;
+    CFileWriter& operator=(const CFileWriter&) = delete;
+    // Stops the thread (with chunks still queued too) and joins it.
+    ~CFileWriter();
+
+    // An empty chunk to fill; throws the write error once writing has failed.
+    CAudioChunk* acquire();
+    // Queues a chunk from acquire() for writing.
+    void submit(CAudioChunk* chunk);
+    // Writes everything submitted and stops the thread; throws the write error if any.
+    void finish();
+
+private:
+    void run();
+
+    CSoundFile& m_file;
+    int m_nChannels;
+    std::vector<float> m_interleaved;
+    std::vector<std::unique_ptr<CAudioChunk>> m_chunks;
+    CChunkQueue m_free;
+    CChunkQueue m_filled;
+    std::exception_ptr m_error; // written by the thread before it cancels m_free
+    std::thread m_thread;
+};
