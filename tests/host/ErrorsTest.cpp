@@ -109,3 +109,44 @@ TEST(HostErrors, AFailureKeepsAnOutputThatExistedBefore)
     stream >> content;
     EXPECT_EQ(content, "precious");
 }
+
+TEST(HostErrors, ReadAndWriteFailuresPartWayThroughStopTheRun)
+{
+    // Long enough that the failures come many chunks into the file, with the file still
+    // being read and written beside the processing.
+    TempFolder folder;
+    const Audio signal = makeSignal(200000, 2, 44100);
+    writeAudio(folder / "in.wav", signal);
+    Audio flac = signal;
+    flac.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    writeAudio(folder / "cut.flac", flac);
+    std::filesystem::resize_file(folder / "cut.flac",
+                                 std::filesystem::file_size(folder / "cut.flac") / 2);
+    const std::string out = folder / "out.wav";
+    const long kLimit = 300000; // bytes: about a third of the output
+
+    const struct
+    {
+        std::string input;
+        long fileSizeLimit;
+        std::string message;
+    } cases[] = {
+        {folder / "cut.flac", -1, "cannot read audio file '" + (folder / "cut.flac").string()},
+        {folder / "in.wav", kLimit, "cannot write audio file '" + out + "': System error"},
+    };
+    for (const auto& c : cases)
+        for (const char* block : {"1", "512", "5000"})
+            for (bool bPassthrough : {false, true})
+            {
+                SCOPED_TRACE(c.input + " block " + std::string(block) +
+                             (bPassthrough ? " passthrough" : ""));
+                std::vector<std::string> args = {"process"};
+                args.push_back(bPassthrough ? "--passthrough" : TEST_DELAY_PLUGIN);
+                args.insert(args.end(), {c.input, out, "--block", block});
+                const HostResult result = runHost(args, c.fileSizeLimit);
+                EXPECT_EQ(result.exitCode, 1);
+                EXPECT_EQ(result.err.rfind("undulo-host: " + c.message, 0), 0u) << result.err;
+                EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+                EXPECT_FALSE(std::filesystem::exists(out)) << "a failed run left its output";
+            }
+}

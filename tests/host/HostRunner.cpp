@@ -1,12 +1,14 @@
 #include "tests/host/HostRunner.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <pty.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +41,7 @@ int waitForExit(pid_t child)
 }
 } // namespace
 
-HostResult runHost(const std::vector<std::string>& args)
+HostResult runHost(const std::vector<std::string>& args, long fileSizeLimit)
 {
     TempFolder folder;
     const std::string outPath = folder / "stdout";
@@ -58,6 +60,14 @@ HostResult runHost(const std::vector<std::string>& args)
         ::dup2(null, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (fileSizeLimit >= 0)
+        {
+            // An ignored signal stays ignored across exec, so the write fails with EFBIG.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {static_cast<rlim_t>(fileSizeLimit),
+                                         static_cast<rlim_t>(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

@@ -15,8 +15,9 @@ struct HostResult
     std::string err;
 };
 
-// Runs undulo-host with args; stdout and stderr are collected apart.
-HostResult runHost(const std::vector<std::string>& args);
+// Runs undulo-host with args; stdout and stderr are collected apart. A fileSizeLimit of 0 or
+// more makes every write past that many bytes fail (EFBIG) instead of ending the host.
+HostResult runHost(const std::vector<std::string>& args, long fileSizeLimit = -1);
 // Runs undulo-host with all three standard streams on a pseudo-terminal; answers what the
 // terminal showed (in out).
 HostResult runHostOnTerminal(const std::vector<std::string>& args);

@@ -162,3 +162,17 @@ TEST_F(HostProcess, ProgressBarOnlyOnATerminalForLongFiles)
     EXPECT_EQ(shortRun.exitCode, 0);
     EXPECT_EQ(shortRun.out.find("processing ["), std::string::npos) << shortRun.out;
 }
+
+TEST_F(HostProcess, LongFilesLineUpAcrossTheReadAndWriteChunks)
+{
+    // Many chunks of blocks, with block sizes that do not divide a chunk and one larger than
+    // a chunk; 6 x 16384 frames in blocks of 1 end on a chunk boundary, so the latency tail
+    // starts a chunk of its own.
+    const Audio signal = makeSignal(6 * 16384, 2, 48000);
+    for (const char* block : {"1", "7", "5000", "16385"})
+    {
+        SCOPED_TRACE(std::string("block ") + block);
+        expectScaled(signal, process(signal, {"--block", block}), 1.0f);
+    }
+    expectScaled(signal, process(signal, {"--keep-latency", "--block", "333"}), 1.0f, 48);
+}
