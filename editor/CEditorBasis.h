@@ -42,6 +42,10 @@ public:
 
     static constexpr int32_t kMaxContainers = 64;
 
+    // What the control factory hands to the maker of one control type (defined with the
+    // factory, where each type is one function and one row of its table).
+    struct ControlRequest;
+
     // Flag bits of applyDescription / loadDescription.
     static constexpr int32_t kApplyBitmaps = 1;
     static constexpr int32_t kApplyControls = 2;

@@ -59,6 +59,296 @@ CRect normalized(CRect rect)
 }
 } // namespace
 
+// What the maker of one control type gets: the description with its place and bitmaps, and
+// the values that createControl prepares once for every type.
+struct CEditorBasis::ControlRequest
+{
+    CEditorBasis& editor;
+    ControlDescription& description;
+    int32_t index;
+    int32_t parameter;
+    int32_t x, y, width, height;
+    CBitmap* background;
+    CBitmap* handle;
+    CBitmap* windowBackground;
+    CRect rect;  // x, y, width, height
+    CRect inner; // the same without its right column and bottom row
+    CPoint windowOffset;
+    const char* toolTip;
+    float defaultValue;
+    float base; // of logarithmic knobs
+    CColor fontColor;
+    CColor backColor;
+
+    bool hasStyle(const char* word) const { return sameWord(description.style, word); }
+    bool hasType(const char* word) const { return sameWord(description.type, word); }
+    CFrame* frame() const { return editor.m_pFrame; }
+    COpcodesBasis* store() const { return parameter >= 0 ? editor.m_pParamStore : nullptr; }
+
+    void setDefault(CControl* control) const
+    {
+        if (parameter >= 0)
+            control->setDefaultValue(defaultValue);
+    }
+    void setUpText(CParamDisplay* display) const
+    {
+        display->setFont(kSmallFont);
+        display->setFontColor(fontColor);
+        display->setBackColor(backColor);
+        if (background && background == windowBackground)
+            display->setBackOffset(windowOffset);
+    }
+    CControl* makeButton(int32_t buttonType, int32_t fontHeight) const
+    {
+        auto* button = new CVstWButton(rect, &editor, frame(), index, description.buttonText,
+                                       buttonType, toolTip);
+        button->setButtonFont(kButtonFace, fontHeight, 0);
+        return button;
+    }
+    void keepAboutBox(CControl* about) const { editor.m_pAboutBox = about; }
+    void keepContainer(int32_t number, CViewContainer* container) const
+    {
+        if (number >= 0 && number < kMaxContainers)
+            editor.m_pContainers[number] = container;
+    }
+    void createAnimKnob(CAnimKnob** out) const
+    {
+        editor.createAnimKnob(out, rect, index, background, CPoint(0, 0), false);
+    }
+};
+
+namespace
+{
+using ControlRequest = CEditorBasis::ControlRequest;
+
+// A maker answers false when it made nothing that counts; `made` is the control for the
+// description's slot (null for a container, which the frame keeps).
+using MakeControl = bool (*)(const ControlRequest& request, CControl*& made);
+
+bool makeKnob(const ControlRequest& request, CControl*& made)
+{
+    CBitmap* knobBackground = request.background ? request.background : request.windowBackground;
+    const CPoint offset = request.background ? CPoint(0, 0) : request.windowOffset;
+    CKnob* knob = nullptr;
+    if (request.hasType("knob_log"))
+        knob = new CLogKnob(request.rect, &request.editor, request.index, knobBackground,
+                            request.handle, offset, request.base);
+    else
+        knob = new CKnob(request.rect, &request.editor, request.index, knobBackground,
+                         request.handle, offset);
+    if (request.background)
+        knob->setTransparency(true);
+    request.setDefault(knob);
+    made = knob;
+    return true;
+}
+
+// The image count comes from the film strip: without one there is no knob.
+bool makeAnimKnob(const ControlRequest& request, CControl*& made)
+{
+    if (!request.background || request.height <= 0)
+        return false;
+    if (request.hasType("AnimKnob"))
+    {
+        CAnimKnob* knob = nullptr;
+        request.createAnimKnob(&knob);
+        made = knob;
+    }
+    else
+    {
+        made = new CAnimLogKnob(request.rect, &request.editor, request.index,
+                                request.background->getHeight() / request.height, request.height,
+                                request.background, CPoint(0, 0), request.base);
+    }
+    made->setTransparency(true);
+    request.setDefault(made);
+    return true;
+}
+
+CBitmap* sliderBackground(const ControlRequest& request)
+{
+    return request.background ? request.background : request.windowBackground;
+}
+
+CPoint sliderOffset(const ControlRequest& request)
+{
+    return request.background ? CPoint(0, 0) : request.windowOffset;
+}
+
+bool finishSlider(const ControlRequest& request, CSlider* slider, CControl*& made)
+{
+    slider->setTransparency(true);
+    slider->setDrawTransparentHandle(true);
+    request.setDefault(slider);
+    made = slider;
+    return true;
+}
+
+bool makeHorizontalSlider(const ControlRequest& request, CControl*& made)
+{
+    const CCoord handleWidth = request.handle ? request.handle->getWidth() : 0;
+    auto* slider = new CHorizontalSlider(request.rect, &request.editor, request.index, request.x,
+                                         request.x + request.width - handleWidth, request.handle,
+                                         sliderBackground(request), sliderOffset(request),
+                                         request.hasStyle("right") ? kRight : kLeft);
+    return finishSlider(request, slider, made);
+}
+
+bool makeVerticalSlider(const ControlRequest& request, CControl*& made)
+{
+    const CCoord handleHeight = request.handle ? request.handle->getHeight() : 0;
+    auto* slider = new CVerticalSlider(request.rect, &request.editor, request.index, request.y,
+                                       request.y + request.height - handleHeight, request.handle,
+                                       sliderBackground(request), sliderOffset(request),
+                                       request.hasStyle("top") ? kTop : kBottom);
+    return finishSlider(request, slider, made);
+}
+
+bool makeDisplay(const ControlRequest& request, CControl*& made)
+{
+    auto* display = new CParamDisplay(request.rect, request.background, 0);
+    display->setTag(request.index);
+    request.setUpText(display);
+    display->setStringConvert(CEditorBasis::valueToTextCallback, display);
+    request.description.normalized = 0;
+    made = display;
+    return true;
+}
+
+bool makeNumberEdit(const ControlRequest& request, CControl*& made)
+{
+    auto* edit = new CNumberEdit(request.inner, &request.editor, request.index, nullptr,
+                                 request.background, 0);
+    request.setUpText(edit);
+    if (COpcodesBasis* store = request.store())
+    {
+        edit->setMin(store->getMin(request.parameter));
+        edit->setMax(store->getMax(request.parameter));
+        edit->setDefaultValue(request.defaultValue);
+        const float steps = store->getStepCount(request.parameter);
+        if (steps > 0.f)
+            edit->setWheelInc(1.f / steps);
+    }
+    edit->setStringConvert(CEditorBasis::valueToTextCallback, edit);
+    made = edit;
+    return true;
+}
+
+bool makeTextEdit(const ControlRequest& request, CControl*& made)
+{
+    auto* edit = new CTextEdit(request.inner, &request.editor, request.index, nullptr,
+                               request.background, 0);
+    request.setUpText(edit);
+    edit->setTextEditConvert(CEditorBasis::textCallback, edit);
+    made = edit;
+    return true;
+}
+
+// The native buttons differ only in their kind and font height.
+template <int32_t ButtonType, int32_t FontHeight>
+bool makeButton(const ControlRequest& request, CControl*& made)
+{
+    made = request.makeButton(ButtonType, FontHeight);
+    return true;
+}
+
+bool makeAboutBox(const ControlRequest& request, CControl*& made)
+{
+    CBitmap* bitmap = request.background ? request.background : request.handle;
+    if (!bitmap)
+        platform::showMessageBox("Assertion", "AboutBox has no Bitmap");
+    const CBitmap* window = request.windowBackground;
+    const CRect shown = window ? CRect(0, 0, window->getWidth(), window->getHeight()) : CRect();
+    auto* about = new CAboutBox(request.rect, &request.editor, -1, bitmap, shown, CPoint(0, 0));
+    request.keepAboutBox(about);
+    made = about;
+    return true;
+}
+
+// The LED count comes from the unlit image: without one there is no meter.
+bool makeMeter(const ControlRequest& request, CControl*& made)
+{
+    if (!request.background)
+    {
+        platform::showMessageBox("Assertion", "MeterLED has no BackgroundBitmap");
+        return false;
+    }
+    if (!request.handle)
+        platform::showMessageBox("Assertion", "MeterLED has no HandleBitmap");
+    const bool horizontal = request.hasStyle("horizontal");
+    const int32_t leds =
+        horizontal ? request.background->getWidth() : request.background->getHeight();
+    auto* meter = new CVuMeter(request.rect, request.handle, request.background, leds,
+                               horizontal ? kHorizontal : kVertical);
+    meter->setTransparency(true);
+    request.description.normalized = 0;
+    request.description.polled = 1;
+    made = meter;
+    return true;
+}
+
+bool makeContainer(const ControlRequest& request, CControl*& /*made*/)
+{
+    CFrame* frame = request.frame();
+    auto* container = new CViewContainer(request.rect, frame, request.background);
+    // The window background shows where the container has no bitmap.
+    container->setTransparency(true);
+    if (request.hasStyle("noMouse"))
+        container->setMouseEnabled(false);
+    // Attached to the frame so that the controls inside it show; the frame owns it.
+    if (frame)
+        frame->addView(container);
+    container->forget();
+    request.keepContainer(request.description.container, frame ? container : nullptr);
+    return true;
+}
+
+// Controls of type "User" are the product's to make in its own createControl.
+bool makeNothing(const ControlRequest& /*request*/, CControl*& /*made*/)
+{
+    return false;
+}
+
+// The vocabulary of control types: the names of each (compared without regard to case) and
+// the function that makes it.
+struct ControlType
+{
+    const char* names[3];
+    MakeControl make;
+};
+
+const ControlType kControlTypes[] = {
+    {{"dial", "knob", "knob_log"}, makeKnob},
+    {{"AnimKnob", "AnimKnob_Log"}, makeAnimKnob},
+    {{"HorizontalSlider", "HSlider"}, makeHorizontalSlider},
+    {{"VerticalSlider", "VSlider"}, makeVerticalSlider},
+    {{"display"}, makeDisplay},
+    {{"edit"}, makeNumberEdit},
+    {{"textEdit"}, makeTextEdit},
+    {{"WinButton"}, makeButton<CVstWButton::kPushButton, kButtonFontHeight>},
+    {{"WinKickButton"}, makeButton<CVstWButton::kKickButton, kButtonFontHeight>},
+    {{"WinCheckBox"}, makeButton<CVstWButton::kCheckBox, kButtonFontHeight>},
+    {{"WinRadioButton"}, makeButton<CVstWButton::kRadioButton, kRadioButtonFontHeight>},
+    {{"AboutBox"}, makeAboutBox},
+    {{"MeterLED"}, makeMeter},
+    {{"Container"}, makeContainer},
+    {{"User"}, makeNothing},
+};
+
+const ControlType* findControlType(const char* type)
+{
+    for (const ControlType& row : kControlTypes)
+    {
+        for (const char* name : row.names)
+        {
+            if (name && sameWord(type, name))
+                return &row;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 bool CEditorBasis::createControl(int32_t x, int32_t y, int32_t width, int32_t height, int32_t index,
                                  int32_t parameter, CBitmap* background, CBitmap* handle)
 {
@@ -66,7 +356,7 @@ bool CEditorBasis::createControl(int32_t x, int32_t y, int32_t width, int32_t he
         return false;
     ControlDescription& description = m_pDescriptions[index];
 
-    // 1. Missing sizes come from the bitmaps.
+    // Missing sizes come from the bitmaps.
     if (height == -1)
         height = background ? background->getHeight() : handle ? handle->getHeight() : -1;
     if (width == -1)
@@ -74,204 +364,48 @@ bool CEditorBasis::createControl(int32_t x, int32_t y, int32_t width, int32_t he
     if (width == -1 && height == -1)
         platform::showMessageBox(description.name, "BackgroundBitmap Invalid");
 
-    // 2. Rectangles and offsets.
-    const CRect rect(x, y, x + width, y + height);
-    const CRect inner(x, y, x + width - 1, y + height - 1);
-    const CPoint noOffset(0, 0);
-    const CPoint windowOffset(x, y);
-    CBitmap* windowBackground = getWindowBackground();
-    const bool onWindowBackground = background && background == windowBackground;
-
-    // 3. The tooltip text, for native buttons.
+    // The tooltip text, for native buttons.
     char toolTip[kToolTipBufferSize] = {};
     if (description.hasToolTip)
         buildToolTip(description, toolTip, kToolTipBufferSize);
 
-    const float defaultValue =
-        parameter >= 0 && m_pParamStore ? m_pParamStore->getDefaultNormalized(parameter) : 0.f;
-    const float base = description.base > 0.f ? description.base : 2.f;
-    const char* type = description.type;
-    const char* style = description.style;
-    const CColor fontColor = parseColor(description.fgColor, m_fontColor);
-    const CColor backColor = parseColor(description.bgColor, m_backColor);
+    const ControlRequest request{
+        *this,
+        description,
+        index,
+        parameter,
+        x,
+        y,
+        width,
+        height,
+        background,
+        handle,
+        getWindowBackground(),
+        CRect(x, y, x + width, y + height),
+        CRect(x, y, x + width - 1, y + height - 1),
+        CPoint(x, y),
+        toolTip,
+        parameter >= 0 && m_pParamStore ? m_pParamStore->getDefaultNormalized(parameter) : 0.f,
+        description.base > 0.f ? description.base : 2.f,
+        parseColor(description.fgColor, m_fontColor),
+        parseColor(description.bgColor, m_backColor),
+    };
+
+    const ControlType* type = findControlType(description.type);
+    if (!type)
+    {
+        platform::showMessageBox(description.type, "No standard control found");
+        return false;
+    }
     CControl* made = nullptr;
-
-    auto setUpText = [&](CParamDisplay* display)
-    {
-        display->setFont(kSmallFont);
-        display->setFontColor(fontColor);
-        display->setBackColor(backColor);
-        if (onWindowBackground)
-            display->setBackOffset(windowOffset);
-    };
-    auto setDefault = [&](CControl* control)
-    {
-        if (parameter >= 0)
-            control->setDefaultValue(defaultValue);
-    };
-    auto makeButton = [&](int32_t buttonType, int32_t fontHeight)
-    {
-        auto* button = new CVstWButton(rect, this, m_pFrame, index, description.buttonText,
-                                       buttonType, toolTip);
-        button->setButtonFont(kButtonFace, fontHeight, 0);
-        return button;
-    };
-
-    if (sameWord(type, "dial") || sameWord(type, "knob") || sameWord(type, "knob_log"))
-    {
-        CBitmap* knobBackground = background ? background : windowBackground;
-        const CPoint offset = background ? noOffset : windowOffset;
-        CKnob* knob = nullptr;
-        if (sameWord(type, "knob_log"))
-            knob = new CLogKnob(rect, this, index, knobBackground, handle, offset, base);
-        else
-            knob = new CKnob(rect, this, index, knobBackground, handle, offset);
-        if (background)
-            knob->setTransparency(true);
-        setDefault(knob);
-        made = knob;
-    }
-    else if (sameWord(type, "AnimKnob") || sameWord(type, "AnimKnob_Log"))
-    {
-        // The image count comes from the film strip: without one there is no knob.
-        if (!background || height <= 0)
-            return false;
-        if (sameWord(type, "AnimKnob"))
-        {
-            CAnimKnob* knob = nullptr;
-            createAnimKnob(&knob, rect, index, background, noOffset, false);
-            made = knob;
-        }
-        else
-        {
-            made = new CAnimLogKnob(rect, this, index, background->getHeight() / height, height,
-                                    background, noOffset, base);
-        }
-        made->setTransparency(true);
-        setDefault(made);
-    }
-    else if (sameWord(type, "HorizontalSlider") || sameWord(type, "HSlider") ||
-             sameWord(type, "VerticalSlider") || sameWord(type, "VSlider"))
-    {
-        CBitmap* sliderBackground = background ? background : windowBackground;
-        const CPoint offset = background ? noOffset : windowOffset;
-        CSlider* slider = nullptr;
-        if (sameWord(type, "HorizontalSlider") || sameWord(type, "HSlider"))
-        {
-            const CCoord handleWidth = handle ? handle->getWidth() : 0;
-            slider = new CHorizontalSlider(rect, this, index, x, x + width - handleWidth, handle,
-                                           sliderBackground, offset,
-                                           sameWord(style, "right") ? kRight : kLeft);
-        }
-        else
-        {
-            const CCoord handleHeight = handle ? handle->getHeight() : 0;
-            slider = new CVerticalSlider(rect, this, index, y, y + height - handleHeight, handle,
-                                         sliderBackground, offset,
-                                         sameWord(style, "top") ? kTop : kBottom);
-        }
-        slider->setTransparency(true);
-        slider->setDrawTransparentHandle(true);
-        setDefault(slider);
-        made = slider;
-    }
-    else if (sameWord(type, "display"))
-    {
-        auto* display = new CParamDisplay(rect, background, 0);
-        display->setTag(index);
-        setUpText(display);
-        display->setStringConvert(valueToTextCallback, display);
-        description.normalized = 0;
-        made = display;
-    }
-    else if (sameWord(type, "edit"))
-    {
-        auto* edit = new CNumberEdit(inner, this, index, nullptr, background, 0);
-        setUpText(edit);
-        if (parameter >= 0 && m_pParamStore)
-        {
-            edit->setMin(m_pParamStore->getMin(parameter));
-            edit->setMax(m_pParamStore->getMax(parameter));
-            edit->setDefaultValue(defaultValue);
-            const float steps = m_pParamStore->getStepCount(parameter);
-            if (steps > 0.f)
-                edit->setWheelInc(1.f / steps);
-        }
-        edit->setStringConvert(valueToTextCallback, edit);
-        made = edit;
-    }
-    else if (sameWord(type, "textEdit"))
-    {
-        auto* edit = new CTextEdit(inner, this, index, nullptr, background, 0);
-        setUpText(edit);
-        edit->setTextEditConvert(textCallback, edit);
-        made = edit;
-    }
-    else if (sameWord(type, "WinButton"))
-        made = makeButton(CVstWButton::kPushButton, kButtonFontHeight);
-    else if (sameWord(type, "WinKickButton"))
-        made = makeButton(CVstWButton::kKickButton, kButtonFontHeight);
-    else if (sameWord(type, "WinCheckBox"))
-        made = makeButton(CVstWButton::kCheckBox, kButtonFontHeight);
-    else if (sameWord(type, "WinRadioButton"))
-        made = makeButton(CVstWButton::kRadioButton, kRadioButtonFontHeight);
-    else if (sameWord(type, "AboutBox"))
-    {
-        CBitmap* bitmap = background ? background : handle;
-        if (!bitmap)
-            platform::showMessageBox("Assertion", "AboutBox has no Bitmap");
-        const CRect shown = windowBackground ? CRect(0, 0, windowBackground->getWidth(),
-                                                     windowBackground->getHeight())
-                                             : CRect();
-        auto* about = new CAboutBox(rect, this, -1, bitmap, shown, noOffset);
-        m_pAboutBox = about;
-        made = about;
-    }
-    else if (sameWord(type, "MeterLED"))
-    {
-        // The LED count comes from the unlit image: without one there is no meter.
-        if (!background)
-        {
-            platform::showMessageBox("Assertion", "MeterLED has no BackgroundBitmap");
-            return false;
-        }
-        if (!handle)
-            platform::showMessageBox("Assertion", "MeterLED has no HandleBitmap");
-        const bool horizontal = sameWord(style, "horizontal");
-        const int32_t leds = horizontal ? background->getWidth() : background->getHeight();
-        auto* meter =
-            new CVuMeter(rect, handle, background, leds, horizontal ? kHorizontal : kVertical);
-        meter->setTransparency(true);
-        description.normalized = 0;
-        description.polled = 1;
-        made = meter;
-    }
-    else if (sameWord(type, "Container"))
-    {
-        auto* container = new CViewContainer(rect, m_pFrame, background);
-        // The window background shows where the container has no bitmap.
-        container->setTransparency(true);
-        if (sameWord(style, "noMouse"))
-            container->setMouseEnabled(false);
-        // Attached to the frame so that the controls inside it show; the frame owns it.
-        if (m_pFrame)
-            m_pFrame->addView(container);
-        container->forget();
-        if (description.container >= 0 && description.container < kMaxContainers)
-            m_pContainers[description.container] = m_pFrame ? container : nullptr;
-        return true;
-    }
-    else if (sameWord(type, "User"))
+    if (!type->make(request, made))
         return false;
-    else
+    if (made)
     {
-        platform::showMessageBox(type, "No standard control found");
-        return false;
+        m_ppControls[index] = made;
+        if (request.hasStyle("noMouse"))
+            made->setMouseEnabled(false);
     }
-
-    m_ppControls[index] = made;
-    if (made && sameWord(style, "noMouse"))
-        made->setMouseEnabled(false);
     return true;
 }
 
