@@ -105,7 +105,7 @@ void CLfo::setShape(int32_t nShape)
 {
     m_nShape = nShape;
     setFrequency(m_fFrequency);
-    if (nShape == 0)
+    if (nShape == kLfoSine)
     {
         // The sine continues from the point of the cycle where the position counter stands.
         for (int32_t c = 0; c < m_nChannels; ++c)
@@ -136,9 +136,9 @@ void CLfo::generate(float** ppOut, int32_t nFrames)
 {
     if (nFrames <= 0)
         return;
-    if (m_nShape == 1)
+    if (m_nShape == kLfoSquare)
         generateSquare(ppOut, nFrames);
-    else if (m_nShape == 2)
+    else if (m_nShape == kLfoTriangle)
         generateTriangle(ppOut, nFrames);
     else
         generateSine(ppOut, nFrames);

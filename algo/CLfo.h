@@ -3,10 +3,18 @@
 #include <cstdint>
 #include <memory>
 
+// The oscillator's shapes; any other shape value gives the sine.
+enum LfoShape : int32_t
+{
+    kLfoSine = 0,
+    kLfoSquare = 1, // smoothed
+    kLfoTriangle = 2
+};
+
 // Low-frequency oscillator that sweeps the modulated delay: one block of values per channel at a
-// time, in samples of delay offset. Shapes: 0 sine, 1 smoothed square, 2 triangle; any other
-// shape value gives the sine. After a phase change (and with two or more channels after any
-// change) the sine and triangle glide onto the new curve through a one-pole low-pass.
+// time, in samples of delay offset (shapes: LfoShape). After a phase change (and with two or more
+// channels after any change) the sine and triangle glide onto the new curve through a one-pole
+// low-pass.
 class CLfo
 {
 public:

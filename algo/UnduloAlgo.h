@@ -1,6 +1,7 @@
 #pragma once
 
 #include "algo/CAlgoBasis.h"
+#include "algo/CLfo.h"
 #include "processing/CCollectSamples.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
     using CAlgoBasis::process;
 
     // Plain parameter values, as the parameter store holds them.
-    void setLfoShape(float fShape); // 0 sine, 1 smoothed square, 2 triangle (truncated)
+    void setLfoShape(float fShape); // an LfoShape (truncated)
     void setLfoRate(float fHz);
     void setLfoDepth(float fPercent);
     void setDelay(float fMs); // 0 to 25 ms

@@ -72,7 +72,8 @@ void UnduloEditor::valueChanged(CDrawContext* context, CControl* control)
     if (effect && control && m_nReset >= 0 && getControl(m_nReset) == control && m_pParamStore)
     {
         // Back to the defaults as automation, so that the host records the reset.
-        static constexpr int32_t kResetOrder[] = {1, 0, 2, 3, 4, 5};
+        static constexpr UnduloParameter kResetOrder[] = {
+            kParamLfoRate, kParamLfoShape, kParamLfoDepth, kParamWet, kParamBlend, kParamDelay};
         for (int32_t parameter : kResetOrder)
             effect->setParameterAutomated(parameter,
                                           m_pParamStore->getDefaultNormalized(parameter));

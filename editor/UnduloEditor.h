@@ -1,13 +1,14 @@
 #pragma once
 
 #include "editor/CEditorBasis.h"
+#include "plugin/UnduloParameters.h"
 
 // The product's editor: its named edit fields with their number formats and its reset button.
 class UnduloEditor : public CEditorBasis
 {
 public:
-    // Parameters 0..5 reach the host as automation.
-    static constexpr int32_t kNumControlsVST = 6;
+    // The parameters that reach the host as automation.
+    static constexpr int32_t kNumControlsVST = kNumUnduloHostParams;
 
     UnduloEditor(AudioEffectX* effect, COpcodesBasis* paramStore, const EditorResources* resources);
     ~UnduloEditor() override;

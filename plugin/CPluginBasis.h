@@ -70,9 +70,6 @@ public:
     int32_t getProgramSize() const { return m_nProgramSize; }
     int32_t getBankSize() const { return m_nProgramSize * m_nPrograms; }
 
-    // The factory bank as upper-case hex digits, two per byte of the bank chunk.
-    static const char* factoryBankText();
-
 protected:
     // Set-up threads: serialise configuration changes (lock/unlock), and keep the processing
     // path out of the algorithm while it is used or replaced (beginExclusive = lock + hold).
@@ -89,8 +86,9 @@ protected:
     // no editor or another one).
     CEditorBasis* getEditorBasis() const;
     void setEditorBasis(CEditorBasis* editor) { m_pEditorBasis = editor; }
-    // Where the text of the factory bank comes from; a product may supply another.
-    virtual const char* getFactoryBankText() const { return factoryBankText(); }
+    // The factory bank as upper-case hex digits, two per byte of the bank chunk; the
+    // framework has none.
+    virtual const char* getFactoryBankText() const { return nullptr; }
     static bool isLittleEndian();
     unsigned char* getRecord(int32_t program) const;
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "plugin/COpcodesBasis.h"
+#include "plugin/UnduloParameters.h"
 
 // The product's parameter store: seven records (six reach the host, the seventh is internal).
 class UnduloOpcodes : public COpcodesBasis
 {
 public:
-    static constexpr int32_t kNumParameters = 7;
-
-    UnduloOpcodes() : COpcodesBasis(kNumParameters) {}
+    UnduloOpcodes() : COpcodesBasis(kNumUnduloParams) {}
 };

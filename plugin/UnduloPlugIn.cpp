@@ -4,6 +4,7 @@
 #include "editor/EditorResources.h"
 #include "editor/UnduloEditor.h"
 #include "plugin/LibraryVersion.h"
+#include "plugin/UnduloFactoryBank.h"
 #include "plugin/UnduloOpcodes.h"
 #include "vst/Constants.h"
 
@@ -15,13 +16,11 @@ namespace
 {
 // The plug-in library version this product was built for.
 constexpr LibraryVersion kRequiredPluginLib{2003, 4, 30, 0};
-
-// The order in which changed parameters reach the algorithm.
-constexpr int32_t kDeliveryOrder[] = {0, 1, 2, 5, 4, 3};
 } // namespace
 
 UnduloPlugIn::UnduloPlugIn(audioMasterCallback host)
-    : CPluginBasis(host, 1, 1, kUniqueId, kNumHostParams, kNumProgramParams, kNumPrograms)
+    : CPluginBasis(host, 1, 1, kUniqueId, kNumUnduloHostParams, kNumUnduloProgramParams,
+                   kNumUnduloPrograms)
 {
     checkPluginLibVersion(kRequiredPluginLib);
 }
@@ -117,22 +116,22 @@ void UnduloPlugIn::deliverParameter(int32_t index, float plain)
     const float value = m_pStore ? m_pStore->limitToRange(index, plain) : plain;
     switch (index)
     {
-    case 0:
+    case kParamLfoShape:
         m_pAlgo->setLfoShape(value);
         break;
-    case 1:
+    case kParamLfoRate:
         m_pAlgo->setLfoRate(value);
         break;
-    case 2:
+    case kParamLfoDepth:
         m_pAlgo->setLfoDepth(value);
         break;
-    case 3:
+    case kParamWet:
         m_pAlgo->setWet(value);
         break;
-    case 4:
+    case kParamBlend:
         m_pAlgo->setBlend(value);
         break;
-    case 5:
+    case kParamDelay:
         m_pAlgo->setDelay(value);
         break;
     default:
@@ -169,7 +168,7 @@ void UnduloPlugIn::getParameterDisplay(int32_t index, char* text)
     if (!text)
         return;
     const float value = m_pStore ? m_pStore->getValue(index) : 0.0f;
-    if (index == 0)
+    if (index == kParamLfoShape)
     {
         const char* shape = value < 0.5f ? "Sin" : (value < 1.5f ? "Rect" : "Tri");
         std::strcpy(text, shape);
@@ -209,4 +208,9 @@ bool UnduloPlugIn::getVendorString(char* text)
     if (text)
         copyToHost(text, "Velmora International", kVstMaxVendorStrLen);
     return true;
+}
+
+const char* UnduloPlugIn::getFactoryBankText() const
+{
+    return unduloFactoryBankText();
 }

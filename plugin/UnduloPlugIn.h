@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/CPluginBasis.h"
+#include "plugin/UnduloParameters.h"
 
 #include <cstdint>
 
@@ -12,9 +13,6 @@ class UnduloPlugIn : public CPluginBasis
 {
 public:
     static constexpr int32_t kUniqueId = 0x55444C31; // 'UDL1'
-    static constexpr int32_t kNumHostParams = 6;
-    static constexpr int32_t kNumProgramParams = 6;
-    static constexpr int32_t kNumPrograms = 10;
     static constexpr int32_t kDescriptionResourceId = 2001;
 
     explicit UnduloPlugIn(audioMasterCallback host);
@@ -33,13 +31,14 @@ public:
     void setup() override;
 
     virtual void createAlgorithm(int32_t inputs, int32_t sampleRate, int32_t outputs);
-    // Hands the changed parameters to the algorithm, in the order 0, 1, 2, 5, 4, 3.
+    // Hands the changed parameters to the algorithm, in kDeliveryOrder.
     virtual void updateAlgorithmParameters();
 
     UnduloAlgo* getAlgorithm() const { return m_pAlgo; }
     int32_t getAlgorithmChannels() const { return m_nAlgoChannels; }
 
 protected:
+    const char* getFactoryBankText() const override;
     // Passes one plain value to the algorithm operation of its index, limited to the
     // parameter's range (NaN gives the minimum).
     virtual void deliverParameter(int32_t index, float plain);

@@ -66,7 +66,7 @@ void idleAfterOneParameter(benchmark::State& state)
     for (auto _ : state)
     {
         value = value > 0.9f ? 0.f : value + 0.01f;
-        open.plugin->setParameter(5, value);
+        open.plugin->setParameter(kParamDelay, value);
         open.editor->idle();
     }
 }

@@ -69,8 +69,8 @@ TEST(LfoTest, ShapesSpanTheirRanges)
     };
     const float A = 50.0f;
     // At 0.5 Hz the square's 0.00035 low-pass settles on its levels within each half period.
-    for (const Case& c :
-         {Case{0, -A, A, 0.01f}, Case{1, 0.0f, A, 0.01f}, Case{2, -1.0f, A - 1.0f, 0.01f}})
+    for (const Case& c : {Case{kLfoSine, -A, A, 0.01f}, Case{kLfoSquare, 0.0f, A, 0.01f},
+                          Case{kLfoTriangle, -1.0f, A - 1.0f, 0.01f}})
     {
         CLfo lfo(1, 44100.0f, kBlock, 10);
         lfo.setFrequency(0.5f);
@@ -103,7 +103,7 @@ TEST(LfoTest, SquareRisesOverItsRampThenHolds)
     CLfo lfo(1, 44100.0f, kBlock, 10);
     lfo.setFrequency(10.0f);
     lfo.setAmplitude(10.0f);
-    lfo.setShape(1);
+    lfo.setShape(kLfoSquare);
     const auto values = run(lfo, 12);
     // Target q x 1.0 on the edge, the amplitude after it, each through the one-pole low-pass.
     float fPrevious = 0.0f;
@@ -180,10 +180,10 @@ TEST(LfoTest, SwitchToSineResumesAtThePositionInTheCycle)
     CLfo lfo(1, 44100.0f, kBlock, 10);
     lfo.setAmplitude(A);
     run(lfo, 20 * kBlock); // the sine counter stays behind while the triangle runs
-    lfo.setShape(2);
+    lfo.setShape(kLfoTriangle);
     const float fTriangle = run(lfo, 34 * kBlock).back(); // a quarter of the cycle
     const int32_t nPosition = lfo.getPosition(0);
-    lfo.setShape(0);
+    lfo.setShape(kLfoSine);
     EXPECT_EQ(lfo.getSineCounter(0), nPosition - 220500 / 4);
     // Both shapes, normalised to 0..1, stand at the middle of their rise.
     const float fSine = run(lfo, 1).front();

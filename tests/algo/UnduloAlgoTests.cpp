@@ -17,7 +17,7 @@ constexpr int32_t kMaxBlock = 4096;
 // The "basic" program's plain values.
 void setBasic(UnduloAlgo& algo)
 {
-    algo.setLfoShape(0.0f);
+    algo.setLfoShape(kLfoSine);
     algo.setLfoRate(0.2f);
     algo.setLfoDepth(50.0f);
     algo.setDelay(11.9f);
@@ -149,7 +149,7 @@ TEST(UnduloAlgoTest, OnlyShapeZeroRealignsTheSine)
     UnduloAlgo algo(1, 44100, 1, 4096);
     algo.resume();
     setBasic(algo);
-    algo.setLfoShape(2.0f);
+    algo.setLfoShape(kLfoTriangle);
     std::vector<float> in(4096, 0.0f), out(4096);
     float* pIn = in.data();
     float* pOut = out.data();
@@ -160,7 +160,7 @@ TEST(UnduloAlgoTest, OnlyShapeZeroRealignsTheSine)
 
     algo.setLfoShape(3.0f);
     EXPECT_EQ(lfo.getSineCounter(0), nCounter);
-    algo.setLfoShape(0.0f);
+    algo.setLfoShape(kLfoSine);
     EXPECT_EQ(lfo.getSineCounter(0), lfo.getPosition(0) - lfo.getHalfPeriod() / 2);
 }
 
@@ -218,13 +218,13 @@ TEST(UnduloAlgoTest, OutputBitsDoNotDependOnTheHostBlockSizes)
     const int32_t nTotal = 44100 * 4;
     const auto in = noise(nTotal, 21);
     const std::vector<Change> changes = {
-        {5000, [](UnduloAlgo& a) { a.setLfoShape(1.0f); }},
+        {5000, [](UnduloAlgo& a) { a.setLfoShape(kLfoSquare); }},
         {20000, [](UnduloAlgo& a) { a.setLfoRate(4.5f); }},
         {33333, [](UnduloAlgo& a) { a.setDelay(3.2f); }},
-        {47000, [](UnduloAlgo& a) { a.setLfoShape(2.0f); }},
+        {47000, [](UnduloAlgo& a) { a.setLfoShape(kLfoTriangle); }},
         {47000, [](UnduloAlgo& a) { a.setLfoDepth(90.0f); }},
         {70001, [](UnduloAlgo& a) { a.setBlend(100.0f); }},
-        {90000, [](UnduloAlgo& a) { a.setLfoShape(0.0f); }},
+        {90000, [](UnduloAlgo& a) { a.setLfoShape(kLfoSine); }},
         {100500, [](UnduloAlgo& a) { a.setWet(5.0f); }},
         {130000, [](UnduloAlgo& a) { a.setDelay(24.9f); }},
         {150000, [](UnduloAlgo& a) { a.setWet(100.0f); }},

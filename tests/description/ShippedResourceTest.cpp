@@ -3,6 +3,7 @@
 #include "description/CDescriptionError.h"
 #include "description/CipherKey.h"
 #include "description/ResourceReader.h"
+#include "tests/support/ProductParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -62,39 +63,22 @@ TEST(ShippedResource, TheDescriptionDeclaresTheProductsParametersAndWindow)
     CMemoryStream stream(text.data(), text.size());
     parser.parse(stream);
 
-    struct Expected
-    {
-        const char* name;
-        const char* friendlyName;
-        const char* label;
-        float min, max, step, defaultValue;
-        std::int32_t style;
-    };
-    const Expected table[] = {
-        {"lfoShape", "Shape", "", 0, 2, 1, 0, 0},
-        {"lfoRate", "Rate", "Hz", 0, 10, 0, 0.2f, 0},
-        {"lfoDepth", "Depth", "%", 0, 100, 0, 50, 0},
-        {"wet", "Wet", "%", 0, 100, 0, 40, 0},
-        {"blend", "Blend", "", 0, 100, 0, 50, 0},
-        {"delay", "Delay", "ms", 0, 24.9f, 0.1f, 11.9f, 0},
-        {"reset", "Reset", "", 0, 1, 1, 0, 2},
-    };
     const auto parameters = parametersOf(parser);
-    ASSERT_EQ(parameters.size(), std::size(table));
-    for (std::size_t i = 0; i < parameters.size(); ++i)
+    ASSERT_EQ(parameters.size(), std::size(kProductParameters));
+    for (const ProductParameter& expected : kProductParameters)
     {
-        SCOPED_TRACE(table[i].name);
-        const ParameterDescription& p = parameters[i];
-        EXPECT_EQ(p.index, static_cast<std::int32_t>(i));
-        EXPECT_STREQ(p.name, table[i].name);
-        EXPECT_STREQ(p.friendlyName, table[i].friendlyName);
-        EXPECT_STREQ(p.label, table[i].label);
-        EXPECT_FLOAT_EQ(p.min, table[i].min);
-        EXPECT_FLOAT_EQ(p.max, table[i].max);
-        EXPECT_FLOAT_EQ(p.step, table[i].step);
-        EXPECT_FLOAT_EQ(p.defaultValue, table[i].defaultValue);
-        EXPECT_FLOAT_EQ(p.value, table[i].defaultValue);
-        EXPECT_EQ(p.style, table[i].style);
+        SCOPED_TRACE(expected.name);
+        const ParameterDescription& p = parameters[expected.index];
+        EXPECT_EQ(p.index, expected.index);
+        EXPECT_STREQ(p.name, expected.name);
+        EXPECT_STREQ(p.friendlyName, expected.friendlyName);
+        EXPECT_STREQ(p.label, expected.label);
+        EXPECT_FLOAT_EQ(p.min, expected.min);
+        EXPECT_FLOAT_EQ(p.max, expected.max);
+        EXPECT_FLOAT_EQ(p.step, expected.step);
+        EXPECT_FLOAT_EQ(p.defaultValue, expected.defaultValue);
+        EXPECT_FLOAT_EQ(p.value, expected.defaultValue);
+        EXPECT_EQ(p.style, expected.style);
     }
 
     const auto controls = controlsOf(parser);
@@ -102,8 +86,8 @@ TEST(ShippedResource, TheDescriptionDeclaresTheProductsParametersAndWindow)
         EXPECT_NO_THROW(named(controls, name)) << name;
     for (std::size_t i = 0; i < controls.size(); ++i)
         EXPECT_EQ(controls[i].index, static_cast<std::int32_t>(i)) << controls[i].name;
-    EXPECT_EQ(named(controls, "EditDelay").parameter, 5);
-    EXPECT_EQ(named(controls, "Reset").parameter, 6);
+    EXPECT_EQ(named(controls, "EditDelay").parameter, kParamDelay);
+    EXPECT_EQ(named(controls, "Reset").parameter, kParamReset);
 
     EXPECT_EQ(parser.getBackgroundId(), 1001);
     const auto size = pngSize(readResource("PNG", parser.getBackgroundId()));

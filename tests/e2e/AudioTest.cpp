@@ -1,10 +1,10 @@
 #include "algo/UnduloAlgo.h"
 #include "plugin/UnduloOpcodes.h"
-#include "tests/support/AllocationCounter.h"
 #include "tests/e2e/DirectAlgorithm.h"
 #include "tests/e2e/PluginHost.h"
-#include "tests/plugin/FactoryPrograms.h"
-#include "tests/plugin/ProductParameters.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/FactoryPrograms.h"
+#include "tests/support/ProductParameters.h"
 #include "vst/VstSpeakerArrangement.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ private:
 class AudioTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_host.setParameter(3, 0.0f); } // wet 0
+    void SetUp() override { m_host.setParameter(kParamWet, 0.0f); } // wet 0
     PluginHost m_host;
     DelayedInputModel m_model;
 };
@@ -60,8 +60,8 @@ std::vector<float> plainValues(const float* normalised)
 {
     UnduloOpcodes store;
     defineProductParameters(store);
-    std::vector<float> plain(6);
-    for (int32_t i = 0; i < 6; ++i)
+    std::vector<float> plain(kNumUnduloHostParams);
+    for (int32_t i = 0; i < kNumUnduloHostParams; ++i)
         plain[static_cast<size_t>(i)] = store.limitToRange(i, store.toPlain(i, normalised[i]));
     return plain;
 }
@@ -151,7 +151,7 @@ TEST(Audio, OutputEqualsTheAlgorithmDrivenDirectly)
 {
     PluginHost host;
     host.dispatch(effSetProgram, 0, 3); // "sea sick"
-    float normalised[6];
+    float normalised[kNumUnduloHostParams];
     std::memcpy(normalised, kFactoryPrograms[3].values, sizeof(normalised));
     host.resume();
 
@@ -168,9 +168,13 @@ TEST(Audio, OutputEqualsTheAlgorithmDrivenDirectly)
         int32_t index;
         float value;
     } const changes[] = {
-        {5, 1, 0.5f},   {9, 5, 2.0f},   {12, 2, std::numeric_limits<float>::quiet_NaN()},
-        {15, 0, 1.0f},  {20, 3, -1.0f}, {24, 4, 0.3f},
-        {30, 5, 0.25f},
+        {5, kParamLfoRate, 0.5f},
+        {9, kParamDelay, 2.0f},
+        {12, kParamLfoDepth, std::numeric_limits<float>::quiet_NaN()},
+        {15, kParamLfoShape, 1.0f},
+        {20, kParamWet, -1.0f},
+        {24, kParamBlend, 0.3f},
+        {30, kParamDelay, 0.25f},
     };
     const std::vector<float> signal = makeSignal(40 * 300);
     std::vector<float> expected(signal.size());
@@ -210,9 +214,9 @@ TEST(Audio, ProcessingAllocatesNothing)
     for (int32_t block = 0; block < 200; ++block)
     {
         // Every kind of change the processing path picks up.
-        host.setParameter(block % 6, static_cast<float>(block % 10) * 0.1f);
+        host.setParameter(block % kNumUnduloHostParams, static_cast<float>(block % 10) * 0.1f);
         if (block % 50 == 25)
-            host.dispatch(effSetProgram, 0, block % 10);
+            host.dispatch(effSetProgram, 0, block % kNumUnduloPrograms);
         allocation::start();
         host.process(signal.data(), out.data(), 256 + (block % 3) * 128);
         allocations += allocation::stop();

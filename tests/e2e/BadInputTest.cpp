@@ -5,7 +5,8 @@
 #include "algo/UnduloAlgo.h"
 #include "tests/e2e/DirectAlgorithm.h"
 #include "tests/e2e/PluginHost.h"
-#include "tests/plugin/FactoryPrograms.h"
+#include "tests/support/FactoryPrograms.h"
+#include "tests/support/ProductParameters.h"
 #include "vst/VstSpeakerArrangement.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,15 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr char kCanary = 'x';
 
-// The plain ranges of parameters 0 to 5, as the product's description gives them.
-constexpr float kMin[6] = {0, 0, 0, 0, 0, 0};
-constexpr float kMax[6] = {2, 10, 100, 100, 100, 24.9f};
+// The plain ranges of the host's parameters, as the product's description gives them.
+constexpr float minOf(int32_t index)
+{
+    return kProductParameters[index].min;
+}
+constexpr float maxOf(int32_t index)
+{
+    return kProductParameters[index].max;
+}
 
 class BadInputTest : public ::testing::Test
 {
@@ -54,7 +61,8 @@ protected:
 
 // Runs a signal through the effect and through an algorithm given the plain values directly;
 // answers whether the two agree bit for bit, with every output sample finite.
-::testing::AssertionResult matchesLimitedAlgorithm(PluginHost& host, const float (&plain)[6])
+::testing::AssertionResult matchesLimitedAlgorithm(PluginHost& host,
+                                                   const float (&plain)[kNumUnduloHostParams])
 {
     UnduloAlgo algo(1, 44100, 1, 1024);
     setAllAlgorithmParameters(algo, plain);
@@ -87,7 +95,7 @@ TEST_F(BadInputTest, TextsStopAtTheHostsSizes)
     // Long texts of every kind: a 300-character program name and a display of 1e30 Hz.
     const std::string longName(300, 'n');
     EXPECT_EQ(m_host.dispatch(effSetProgramName, 0, 0, const_cast<char*>(longName.c_str())), 0);
-    m_host.setParameter(1, 1.0e29f);
+    m_host.setParameter(kParamLfoRate, 1.0e29f);
     const struct
     {
         int32_t opcode;
@@ -97,9 +105,9 @@ TEST_F(BadInputTest, TextsStopAtTheHostsSizes)
         const char* text;
     } cases[] = {
         {effGetProgramName, 0, 24, 0, "nnnnnnnnnnnnnnnnnnnnnnn"},
-        {effGetParamDisplay, 1, 8, 0, nullptr},
-        {effGetParamName, 0, 8, 0, "Shape"},
-        {effGetParamLabel, 5, 8, 0, "ms"},
+        {effGetParamDisplay, kParamLfoRate, 8, 0, nullptr},
+        {effGetParamName, kParamLfoShape, 8, 0, "Shape"},
+        {effGetParamLabel, kParamDelay, 8, 0, "ms"},
         {effGetEffectName, 0, 32, 1, "Undulo"},
         {effGetVendorString, 0, 64, 1, "Velmora International"},
         // Indexes outside the host's parameters give empty texts.
@@ -120,8 +128,11 @@ TEST_F(BadInputTest, TextsStopAtTheHostsSizes)
     }
     // The record keeps 63 characters of the name, and the next record is untouched.
     const std::vector<unsigned char> bank = m_host.chunk(false);
-    EXPECT_EQ(strnlen(reinterpret_cast<const char*>(&bank[24]), 64), 63u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bank[88 + 24])), "wide");
+    EXPECT_EQ(strnlen(reinterpret_cast<const char*>(&bank[kProgramNameOffset]), kProgramNameSize),
+              63u);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(&bank[recordOffset(1) + kProgramNameOffset])),
+        "wide");
 }
 
 TEST_F(BadInputTest, NullPointersAreAnsweredWithZero)
@@ -147,16 +158,16 @@ TEST_F(BadInputTest, NullPointersAreAnsweredWithZero)
         effBeginLoadProgram,
         effVendorSetRect,
     };
-    m_host.setParameter(2, 0.25f);
+    m_host.setParameter(kParamLfoDepth, 0.25f);
     for (int32_t opcode : opcodes)
     {
-        const intptr_t value = opcode == effSetChunk ? 880 : 0;
+        const intptr_t value = opcode == effSetChunk ? kUnduloBankSize : 0;
         EXPECT_EQ(m_host.dispatch(opcode, 0, value, nullptr), 0) << "opcode " << opcode;
     }
     // The one exception answers 1 without writing.
     EXPECT_EQ(m_host.dispatch(effGetVendorString, 0, 0, nullptr), 1);
     // Nothing was changed or reloaded on the way.
-    EXPECT_EQ(m_host.getParameter(2), 0.25f);
+    EXPECT_EQ(m_host.getParameter(kParamLfoDepth), 0.25f);
     EXPECT_EQ(m_host.text(effGetProgramName), "basic");
 }
 
@@ -165,13 +176,15 @@ TEST_F(BadInputTest, ChunksLongerThanTheirTargetAreCutToIt)
     const std::vector<unsigned char> before = m_host.chunk(false);
     // A bank with a further record behind it: only the ten records are taken.
     std::vector<unsigned char> bank(before);
-    bank.resize(880 + 88 + 1000, 0x7F);
-    std::memcpy(&bank[880 + 24], "beyond", 7);
-    std::memcpy(&bank[3 * 88 + 24], "taken", 6);
+    bank.resize(kUnduloBankSize + kUnduloProgramSize + 1000, 0x7F);
+    std::memcpy(&bank[kUnduloBankSize + kProgramNameOffset], "beyond", 7);
+    std::memcpy(&bank[recordOffset(3) + kProgramNameOffset], "taken", 6);
     EXPECT_EQ(m_host.dispatch(effSetChunk, 0, static_cast<intptr_t>(bank.size()), bank.data()), 0);
     const std::vector<unsigned char> taken = m_host.chunk(false);
-    ASSERT_EQ(taken.size(), 880u);
-    EXPECT_EQ(std::memcmp(&taken[88], &bank[88], 880 - 88), 0);
+    ASSERT_EQ(taken.size(), size_t(kUnduloBankSize));
+    EXPECT_EQ(std::memcmp(&taken[recordOffset(1)], &bank[recordOffset(1)],
+                          kUnduloBankSize - recordOffset(1)),
+              0);
     m_host.dispatch(effSetProgram, 0, 3);
     EXPECT_EQ(m_host.text(effGetProgramName), "taken");
     m_host.dispatch(effSetProgram, 0, 9);
@@ -182,18 +195,20 @@ TEST_F(BadInputTest, ChunksLongerThanTheirTargetAreCutToIt)
     const std::vector<unsigned char> around = m_host.chunk(false);
     std::vector<unsigned char> program(300, 0);
     writeBigEndianFloat(&program[0], 0.5f);
-    std::memcpy(&program[24], "mine", 5);
-    std::memset(&program[88], 0x3F, 300 - 88);
+    std::memcpy(&program[kProgramNameOffset], "mine", 5);
+    std::memset(&program[kUnduloProgramSize], 0x3F, 300 - kUnduloProgramSize);
     EXPECT_EQ(m_host.dispatch(effSetChunk, 1, 300, program.data()), 0);
-    EXPECT_EQ(m_host.getParameter(0), 0.5f);
+    EXPECT_EQ(m_host.getParameter(kParamLfoShape), 0.5f);
     EXPECT_EQ(m_host.text(effGetProgramName), "mine");
     const std::vector<unsigned char> after = m_host.chunk(false);
-    ASSERT_EQ(after.size(), 880u);
-    EXPECT_EQ(std::memcmp(after.data(), around.data(), 2 * 88), 0);
-    EXPECT_EQ(std::memcmp(&after[3 * 88], &around[3 * 88], 7 * 88), 0);
+    ASSERT_EQ(after.size(), size_t(kUnduloBankSize));
+    EXPECT_EQ(std::memcmp(after.data(), around.data(), recordOffset(2)), 0);
+    EXPECT_EQ(std::memcmp(&after[recordOffset(3)], &around[recordOffset(3)],
+                          kUnduloBankSize - recordOffset(3)),
+              0);
 
     // Sizes no chunk can have change nothing.
-    for (intptr_t size : {intptr_t(-1), intptr_t(-880), intptr_t(1) << 40})
+    for (intptr_t size : {intptr_t(-1), intptr_t(-kUnduloBankSize), intptr_t(1) << 40})
         EXPECT_EQ(m_host.dispatch(effSetChunk, 0, size, bank.data()), 0) << size;
     EXPECT_EQ(m_host.chunk(false), after);
 }
@@ -202,7 +217,8 @@ TEST_F(BadInputTest, IndexesOutsideTheTablesChangeNothing)
 {
     m_host.dispatch(effSetProgram, 0, 4);
     const std::vector<unsigned char> bank = m_host.chunk(false);
-    for (intptr_t program : {intptr_t(10), intptr_t(-1), intptr_t(INT32_MAX), intptr_t(1) << 33})
+    for (intptr_t program :
+         {intptr_t(kNumUnduloPrograms), intptr_t(-1), intptr_t(INT32_MAX), intptr_t(1) << 33})
         EXPECT_EQ(m_host.dispatch(effSetProgram, 0, program), 0);
     EXPECT_EQ(m_host.dispatch(effGetProgram), 4);
 
@@ -231,7 +247,7 @@ TEST_F(BadInputTest, OpcodesOutsideTheTableAnswerZeroAndWriteNothing)
 
 TEST_F(BadInputTest, EmptyAndVeryLargeProcessingCalls)
 {
-    m_host.setParameter(3, 0.0f); // wet 0: the output is the input, 1024 frames late
+    m_host.setParameter(kParamWet, 0.0f); // wet 0: the output is the input, 1024 frames late
     m_host.resume();
     std::vector<float> in(4, 0.5f);
     std::vector<float> out(4, -7.0f);
@@ -265,11 +281,11 @@ TEST_F(BadInputTest, ValuesOutsideTheNormalisedRangeReachTheAlgorithmLimited)
     {
         SCOPED_TRACE(c.value);
         PluginHost host;
-        float plain[6];
-        for (int32_t i = 0; i < 6; ++i)
+        float plain[kNumUnduloHostParams];
+        for (int32_t i = 0; i < kNumUnduloHostParams; ++i)
         {
             host.setParameter(i, c.value);
-            plain[i] = c.atMax ? kMax[i] : kMin[i];
+            plain[i] = c.atMax ? maxOf(i) : minOf(i);
         }
         EXPECT_TRUE(matchesLimitedAlgorithm(host, plain));
     }
@@ -278,11 +294,13 @@ TEST_F(BadInputTest, ValuesOutsideTheNormalisedRangeReachTheAlgorithmLimited)
 TEST_F(BadInputTest, DamagedBankChunkReachesTheAlgorithmLimited)
 {
     std::vector<unsigned char> bank = m_host.chunk(false);
-    const float damaged[6] = {kNaN, kInf, -kInf, 1e30f, -5.0f, 7.0f};
-    for (int32_t i = 0; i < 6; ++i)
-        writeBigEndianFloat(&bank[4 * static_cast<size_t>(i)], damaged[i]);
-    EXPECT_EQ(m_host.dispatch(effSetChunk, 0, 880, bank.data()), 0);
-    EXPECT_TRUE(std::isnan(m_host.getParameter(0)));
-    const float plain[6] = {kMin[0], kMax[1], kMin[2], kMax[3], kMin[4], kMax[5]};
+    const float damaged[kNumUnduloProgramParams] = {kNaN, kInf, -kInf, 1e30f, -5.0f, 7.0f};
+    for (int32_t i = 0; i < kNumUnduloProgramParams; ++i)
+        writeBigEndianFloat(&bank[valueOffset(UnduloParameter(i))], damaged[i]);
+    EXPECT_EQ(m_host.dispatch(effSetChunk, 0, kUnduloBankSize, bank.data()), 0);
+    EXPECT_TRUE(std::isnan(m_host.getParameter(kParamLfoShape)));
+    const float plain[kNumUnduloHostParams] = {minOf(kParamLfoShape), maxOf(kParamLfoRate),
+                                               minOf(kParamLfoDepth), maxOf(kParamWet),
+                                               minOf(kParamBlend),    maxOf(kParamDelay)};
     EXPECT_TRUE(matchesLimitedAlgorithm(m_host, plain));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "algo/UnduloAlgo.h"
+#include "plugin/UnduloParameters.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -11,22 +12,22 @@ inline void setAlgorithmParameter(UnduloAlgo& algo, int32_t index, float plain)
 {
     switch (index)
     {
-    case 0:
+    case kParamLfoShape:
         algo.setLfoShape(plain);
         break;
-    case 1:
+    case kParamLfoRate:
         algo.setLfoRate(plain);
         break;
-    case 2:
+    case kParamLfoDepth:
         algo.setLfoDepth(plain);
         break;
-    case 3:
+    case kParamWet:
         algo.setWet(plain);
         break;
-    case 4:
+    case kParamBlend:
         algo.setBlend(plain);
         break;
-    case 5:
+    case kParamDelay:
         algo.setDelay(plain);
         break;
     default:
@@ -37,6 +38,7 @@ inline void setAlgorithmParameter(UnduloAlgo& algo, int32_t index, float plain)
 // All six plain values, in the order in which the plug-in delivers them.
 inline void setAllAlgorithmParameters(UnduloAlgo& algo, const float* plain)
 {
-    for (int32_t index : {0, 1, 2, 5, 4, 3})
+    for (UnduloParameter index :
+         {kParamLfoShape, kParamLfoRate, kParamLfoDepth, kParamDelay, kParamBlend, kParamWet})
         setAlgorithmParameter(algo, index, plain[index]);
 }

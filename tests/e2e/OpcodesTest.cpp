@@ -29,7 +29,7 @@ TEST_F(OpcodesTest, EveryOpcodeAnswersAsDeclared)
         {effGetProgram, 0, 0, 0},
         {effIdentify, 0, 0, fourCharCode('N', 'v', 'E', 'f')},
         {effCanBeAutomated, 0, 0, 1},
-        {effCanBeAutomated, 5, 0, 1},
+        {effCanBeAutomated, kParamDelay, 0, 1},
         {effGetPlugCategory, 0, 0, 1},
         {effGetVstVersion, 0, 0, 2400},
         {effGetCurrentMidiProgram, 0, 0, -1},
@@ -144,11 +144,11 @@ TEST_F(OpcodesTest, EditorOpensIdlesAndClosesOnAnyParent)
     for (int round = 0; round < 2; ++round)
     {
         EXPECT_EQ(m_host.dispatch(effEditOpen, 0, 0, &parent), 1);
-        m_host.setParameter(5, 0.25f);
+        m_host.setParameter(kParamDelay, 0.25f);
         EXPECT_EQ(m_host.dispatch(effEditIdle), 0);
         // With the window open the keys still end with the plug-in, which declines them.
         EXPECT_EQ(m_host.dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
         EXPECT_EQ(m_host.dispatch(effEditClose), 0);
     }
-    EXPECT_FLOAT_EQ(m_host.getParameter(5), 62.0f / 249.0f);
+    EXPECT_FLOAT_EQ(m_host.getParameter(kParamDelay), 62.0f / 249.0f);
 }

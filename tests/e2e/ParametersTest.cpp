@@ -27,7 +27,7 @@ TEST_F(HostParametersTest, NamesLabelsAndDisplaysOfTheFactoryProgram)
         {"Shape", "", "Sin"},  {"Rate", "Hz", "0.20"}, {"Depth", "%", "50.00"},
         {"Wet", "%", "40.00"}, {"Blend", "", "50.00"}, {"Delay", "ms", "11.90"},
     };
-    for (int32_t i = 0; i < 6; ++i)
+    for (int32_t i = 0; i < kNumUnduloHostParams; ++i)
     {
         EXPECT_EQ(m_host.text(effGetParamName, i), cases[i].name);
         EXPECT_EQ(m_host.text(effGetParamLabel, i), cases[i].label);
@@ -44,12 +44,9 @@ TEST_F(HostParametersTest, SnappingAndShapeTexts)
         float snapped;
         const char* display;
     } const cases[] = {
-        {0, 0.2f, 0.0f, "Sin"},
-        {0, 0.7f, 0.5f, "Rect"},
-        {0, 0.8f, 1.0f, "Tri"},
-        {3, 0.25f, 0.25f, "25.00"},
-        {5, 0.5f, 125.0f / 249.0f, "12.50"},
-        {1, 1.0f, 1.0f, "10.00"},
+        {kParamLfoShape, 0.2f, 0.0f, "Sin"},           {kParamLfoShape, 0.7f, 0.5f, "Rect"},
+        {kParamLfoShape, 0.8f, 1.0f, "Tri"},           {kParamWet, 0.25f, 0.25f, "25.00"},
+        {kParamDelay, 0.5f, 125.0f / 249.0f, "12.50"}, {kParamLfoRate, 1.0f, 1.0f, "10.00"},
     };
     for (const Case& c : cases)
     {
@@ -62,15 +59,15 @@ TEST_F(HostParametersTest, SnappingAndShapeTexts)
 TEST_F(HostParametersTest, DisplayTextsAreCutAtTheHostsSize)
 {
     // Out of range the store keeps what it was given: 1000 % does not fit in 8 bytes.
-    m_host.setParameter(3, 10.0f);
-    EXPECT_EQ(m_host.getParameter(3), 10.0f);
+    m_host.setParameter(kParamWet, 10.0f);
+    EXPECT_EQ(m_host.getParameter(kParamWet), 10.0f);
     char buffer[64];
     std::memset(buffer, 'x', sizeof(buffer));
-    m_host.dispatch(effGetParamDisplay, 3, 0, buffer);
+    m_host.dispatch(effGetParamDisplay, kParamWet, 0, buffer);
     EXPECT_STREQ(buffer, "1000.00");
-    m_host.setParameter(3, 1000.0f);
+    m_host.setParameter(kParamWet, 1000.0f);
     std::memset(buffer, 'x', sizeof(buffer));
-    m_host.dispatch(effGetParamDisplay, 3, 0, buffer);
+    m_host.dispatch(effGetParamDisplay, kParamWet, 0, buffer);
     EXPECT_EQ(std::strlen(buffer), 7u);
     EXPECT_EQ(buffer[8], 'x');
 }
@@ -78,24 +75,24 @@ TEST_F(HostParametersTest, DisplayTextsAreCutAtTheHostsSize)
 TEST_F(HostParametersTest, TextEntryWithADecimalComma)
 {
     char text[] = "12,5";
-    EXPECT_EQ(m_host.dispatch(effString2Parameter, 2, 0, text), 1);
+    EXPECT_EQ(m_host.dispatch(effString2Parameter, kParamLfoDepth, 0, text), 1);
     EXPECT_STREQ(text, "12.5");
-    EXPECT_EQ(m_host.text(effGetParamDisplay, 2), "12.50");
-    EXPECT_FLOAT_EQ(m_host.getParameter(2), 0.125f);
+    EXPECT_EQ(m_host.text(effGetParamDisplay, kParamLfoDepth), "12.50");
+    EXPECT_FLOAT_EQ(m_host.getParameter(kParamLfoDepth), 0.125f);
 
     char nothing[] = "none";
-    EXPECT_EQ(m_host.dispatch(effString2Parameter, 1, 0, nothing), 1);
-    EXPECT_EQ(m_host.text(effGetParamDisplay, 1), "0.00");
+    EXPECT_EQ(m_host.dispatch(effString2Parameter, kParamLfoRate, 0, nothing), 1);
+    EXPECT_EQ(m_host.text(effGetParamDisplay, kParamLfoRate), "0.00");
     char tooMuch[] = "99";
-    EXPECT_EQ(m_host.dispatch(effString2Parameter, 5, 0, tooMuch), 1);
-    EXPECT_EQ(m_host.text(effGetParamDisplay, 5), "24.90");
+    EXPECT_EQ(m_host.dispatch(effString2Parameter, kParamDelay, 0, tooMuch), 1);
+    EXPECT_EQ(m_host.text(effGetParamDisplay, kParamDelay), "24.90");
 }
 
 TEST_F(HostParametersTest, InternalParameterIsPlain)
 {
-    EXPECT_EQ(m_host.getParameter(6), 0.0f);
-    m_host.setParameter(6, 3.0f);
-    EXPECT_EQ(m_host.getParameter(6), 3.0f);
+    EXPECT_EQ(m_host.getParameter(kParamReset), 0.0f);
+    m_host.setParameter(kParamReset, 3.0f);
+    EXPECT_EQ(m_host.getParameter(kParamReset), 3.0f);
     // Out of every range: answered 0, ignored.
     m_host.setParameter(99, 0.5f);
     EXPECT_EQ(m_host.getParameter(99), 0.0f);
@@ -105,7 +102,7 @@ TEST_F(HostParametersTest, InternalParameterIsPlain)
 TEST_F(HostParametersTest, HostChangesSendNoAutomation)
 {
     PluginHost::calls().clear();
-    m_host.setParameter(3, 0.5f);
+    m_host.setParameter(kParamWet, 0.5f);
     m_host.dispatch(effSetProgram, 0, 4);
     EXPECT_TRUE(PluginHost::automationNotices().empty());
 }
@@ -122,10 +119,10 @@ TEST_F(HostParametersTest, AutomationNoticesOfTheShippedEffect)
         float value;
         std::vector<float> notices; // the opt of each audioMasterAutomate, in order
     } cases[] = {
-        {2, 0.75f, {0.5f, 0.75f}}, // continuous: the value it leaves first
-        {2, 0.1f, {0.75f, 0.1f}},
-        {0, 1.0f, {0.0f, 1.0f}}, // two steps
-        {5, 0.2f, {0.2f}},       // 249 steps: only the new value
+        {kParamLfoDepth, 0.75f, {0.5f, 0.75f}}, // continuous: the value it leaves first
+        {kParamLfoDepth, 0.1f, {0.75f, 0.1f}},
+        {kParamLfoShape, 1.0f, {0.0f, 1.0f}}, // two steps
+        {kParamDelay, 0.2f, {0.2f}},          // 249 steps: only the new value
     };
     for (const auto& c : cases)
     {
@@ -142,5 +139,5 @@ TEST_F(HostParametersTest, AutomationNoticesOfTheShippedEffect)
             EXPECT_FLOAT_EQ(notices[i].opt, c.notices[i]);
         }
     }
-    EXPECT_FLOAT_EQ(m_host.getParameter(5), 50.0f / 249.0f);
+    EXPECT_FLOAT_EQ(m_host.getParameter(kParamDelay), 50.0f / 249.0f);
 }

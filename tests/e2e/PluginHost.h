@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/UnduloParameters.h"
 #include "vst/AEffect.h"
 #include "vst/Opcodes.h"
 

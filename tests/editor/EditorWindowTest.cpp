@@ -52,13 +52,13 @@ TEST_F(EditorTest, ReopeningRebuildsTheControlsWithTheCurrentValues)
     EXPECT_EQ(m_pEditor->getFrame(), nullptr);
 
     // Changed while the window is closed.
-    m_pPlugin->setParameter(5, 0.5f);
-    m_pPlugin->setParameter(0, 1.0f);
+    m_pPlugin->setParameter(kParamDelay, 0.5f);
+    m_pPlugin->setParameter(kParamLfoShape, 1.0f);
     open();
-    EXPECT_FLOAT_EQ(controlNamed("KnobDelay")->getValue(), m_pStore->getNormalized(5));
+    EXPECT_FLOAT_EQ(controlNamed("KnobDelay")->getValue(), m_pStore->getNormalized(kParamDelay));
     EXPECT_FLOAT_EQ(controlNamed("ShapeTriangle")->getValue(), 1.0f);
     EXPECT_FLOAT_EQ(controlNamed("ShapeSine")->getValue(), 0.0f);
-    EXPECT_FLOAT_EQ(controlNamed("KnobBlend")->getValue(), m_pStore->getNormalized(4));
+    EXPECT_FLOAT_EQ(controlNamed("KnobBlend")->getValue(), m_pStore->getNormalized(kParamBlend));
     EXPECT_EQ(m_pEditor->getControlCount(), 15);
 }
 

@@ -13,34 +13,27 @@
 
 using namespace editortest;
 
-namespace
-{
-constexpr int32_t kRate = 1;
-constexpr int32_t kDelay = 5;
-constexpr int32_t kReset = 6;
-} // namespace
-
 TEST_F(EditorTest, FilmStripKnobCoversItsRangeOverTwoHundredPixels)
 {
     open();
-    m_pPlugin->setParameter(kDelay, 0.0f);
+    m_pPlugin->setParameter(kParamDelay, 0.0f);
     CControl* knob = controlNamed("KnobDelay");
     const CPoint start = centreOf(knob);
     Recorder::get().clear();
     press(start);
     move(CPoint(start.x + 100, start.y));
-    EXPECT_NEAR(m_pStore->getNormalized(kDelay), 0.5f, 0.003f);
+    EXPECT_NEAR(m_pStore->getNormalized(kParamDelay), 0.5f, 0.003f);
     move(CPoint(start.x + 100, start.y - 100));
     release(CPoint(start.x + 100, start.y - 100));
-    EXPECT_FLOAT_EQ(m_pStore->getValue(kDelay), 24.9f);
+    EXPECT_FLOAT_EQ(m_pStore->getValue(kParamDelay), 24.9f);
 
     // The gesture reaches the host under the knob's parameter, around its automation.
     const auto& events = Recorder::get().events;
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front().opcode, audioMasterBeginEdit);
-    EXPECT_EQ(events.front().index, kDelay);
+    EXPECT_EQ(events.front().index, kParamDelay);
     EXPECT_EQ(events.back().opcode, audioMasterEndEdit);
-    EXPECT_EQ(events.back().index, kDelay);
+    EXPECT_EQ(events.back().index, kParamDelay);
     EXPECT_FLOAT_EQ(Recorder::get().eventsOf(audioMasterAutomate).back().value, 1.0f);
 }
 
@@ -59,7 +52,7 @@ TEST_P(LogKnobLinearDrag, PositionMovesWithTheMouseAndTheValueFollowsTheCurve)
 {
     const LinearDrag drag = GetParam();
     open();
-    m_pPlugin->setParameter(kRate, 0.0f);
+    m_pPlugin->setParameter(kParamLfoRate, 0.0f);
     auto* knob = dynamic_cast<CLogKnob*>(controlNamed("KnobLfoRate"));
     ASSERT_NE(knob, nullptr);
     const CPoint start = centreOf(knob);
@@ -70,14 +63,15 @@ TEST_P(LogKnobLinearDrag, PositionMovesWithTheMouseAndTheValueFollowsTheCurve)
     move(CPoint(start.x + drag.pixels / 2, start.y - (drag.pixels - drag.pixels / 2)), buttons);
     release(start, buttons);
     EXPECT_NEAR(knob->getPosition(), drag.position, 1e-5f);
-    EXPECT_NEAR(m_pStore->getNormalized(kRate), knob->positionToValue(drag.position), 1e-5f);
+    EXPECT_NEAR(m_pStore->getNormalized(kParamLfoRate), knob->positionToValue(drag.position),
+                1e-5f);
     // The press begins the host's gesture on the knob's parameter and the release ends it.
     const auto& events = Recorder::get().events;
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front().opcode, audioMasterBeginEdit);
-    EXPECT_EQ(events.front().index, kRate);
+    EXPECT_EQ(events.front().index, kParamLfoRate);
     EXPECT_EQ(events.back().opcode, audioMasterEndEdit);
-    EXPECT_EQ(events.back().index, kRate);
+    EXPECT_EQ(events.back().index, kParamLfoRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(, LogKnobLinearDrag,
@@ -131,11 +125,11 @@ TEST_F(EditorTest, CtrlClickTakesEveryKnobAndTheFaderBackToItsDefault)
     {
         const char* name;
         int32_t parameter;
-    } controls[] = {{"KnobDelay", 5},
-                    {"KnobBlend", 4},
-                    {"KnobLfoRate", 1},
-                    {"KnobLfoDepth", 2},
-                    {"FaderWet", 3}};
+    } controls[] = {{"KnobDelay", kParamDelay},
+                    {"KnobBlend", kParamBlend},
+                    {"KnobLfoRate", kParamLfoRate},
+                    {"KnobLfoDepth", kParamLfoDepth},
+                    {"FaderWet", kParamWet}};
     for (const auto& c : controls)
     {
         m_pPlugin->setParameter(c.parameter, 0.95f);
@@ -152,16 +146,16 @@ TEST_F(EditorTest, CtrlClickTakesEveryKnobAndTheFaderBackToItsDefault)
 TEST_F(EditorTest, CtrlClickResetsTheLogKnobAndIgnoresTheRestOfTheGesture)
 {
     open();
-    m_pPlugin->setParameter(kRate, 1.0f);
+    m_pPlugin->setParameter(kParamLfoRate, 1.0f);
     auto* knob = dynamic_cast<CLogKnob*>(controlNamed("KnobLfoRate"));
     Recorder::get().clear();
     const CPoint start = centreOf(knob);
     const CButtonState buttons = kLButton | kControl;
     press(start, buttons);
-    EXPECT_NEAR(m_pStore->getValue(kRate), 0.2f, 1e-4f);
+    EXPECT_NEAR(m_pStore->getValue(kParamLfoRate), 0.2f, 1e-4f);
     move(CPoint(start.x + 80, start.y), buttons);
     release(CPoint(start.x + 80, start.y), buttons);
-    EXPECT_NEAR(m_pStore->getValue(kRate), 0.2f, 1e-4f);
+    EXPECT_NEAR(m_pStore->getValue(kParamLfoRate), 0.2f, 1e-4f);
     EXPECT_FALSE(Recorder::get().eventsOf(audioMasterAutomate).empty());
     EXPECT_TRUE(Recorder::get().eventsOf(audioMasterBeginEdit).empty());
     EXPECT_TRUE(Recorder::get().eventsOf(audioMasterEndEdit).empty());
@@ -215,7 +209,7 @@ TEST_F(EditorTest, TypedNumbersAreLimitedAndAcceptADecimalComma)
             typeKey(0, VKEY_BACK);
         typeText(typed.text);
         typeKey(0, VKEY_RETURN);
-        EXPECT_NEAR(m_pStore->getValue(kDelay), typed.plain, 1e-5f) << typed.text;
+        EXPECT_NEAR(m_pStore->getValue(kParamDelay), typed.plain, 1e-5f) << typed.text;
         EXPECT_STREQ(static_cast<CTextEdit*>(edit)->getText(), typed.shown) << typed.text;
     }
 }
@@ -228,7 +222,7 @@ TEST_F(EditorTest, RadioButtonsOfOneGroupShowExactlyTheChosenShape)
     {
         Recorder::get().clear();
         click(centreOf(controlNamed(names[chosen])));
-        EXPECT_FLOAT_EQ(m_pStore->getValue(0), static_cast<float>(chosen));
+        EXPECT_FLOAT_EQ(m_pStore->getValue(kParamLfoShape), static_cast<float>(chosen));
         const auto automation = Recorder::get().eventsOf(audioMasterAutomate);
         ASSERT_FALSE(automation.empty());
         EXPECT_EQ(automation.back().index, 0);
@@ -241,28 +235,28 @@ TEST_F(EditorTest, RadioButtonsOfOneGroupShowExactlyTheChosenShape)
 TEST_F(EditorTest, ResetRestoresEveryDefaultAsAutomationRateFirst)
 {
     open();
-    const float moved[] = {1.0f, 0.9f, 0.1f, 0.8f, 0.2f, 0.7f};
-    for (int32_t i = 0; i < 6; ++i)
+    const float moved[kNumUnduloHostParams] = {1.0f, 0.9f, 0.1f, 0.8f, 0.2f, 0.7f};
+    for (int32_t i = 0; i < kNumUnduloHostParams; ++i)
         m_pPlugin->setParameter(i, moved[i]);
     Recorder::get().clear();
 
     click(centreOf(controlNamed("Reset")));
 
-    for (int32_t i = 0; i < 6; ++i)
+    for (int32_t i = 0; i < kNumUnduloHostParams; ++i)
         EXPECT_FLOAT_EQ(m_pStore->getValue(i), m_pStore->getDefaultPlain(i)) << i;
     const auto automation = Recorder::get().eventsOf(audioMasterAutomate);
     ASSERT_FALSE(automation.empty());
-    EXPECT_EQ(automation.front().index, 1);
-    bool told[7] = {};
+    EXPECT_EQ(automation.front().index, kParamLfoRate);
+    bool told[kNumUnduloParams] = {};
     for (const HostEvent& event : automation)
         told[event.index] = true;
-    for (int32_t i = 0; i < 6; ++i)
+    for (int32_t i = 0; i < kNumUnduloHostParams; ++i)
         EXPECT_TRUE(told[i]) << i;
     // The reset button's own parameter lies beyond the host's: set without automation.
-    EXPECT_FALSE(told[kReset]);
-    EXPECT_FLOAT_EQ(m_pStore->getValue(kReset), 1.0f);
+    EXPECT_FALSE(told[kParamReset]);
+    EXPECT_FLOAT_EQ(m_pStore->getValue(kParamReset), 1.0f);
     // The window follows.
-    EXPECT_NEAR(controlNamed("KnobDelay")->getValue(), m_pStore->getNormalized(kDelay), 1e-6f);
+    EXPECT_NEAR(controlNamed("KnobDelay")->getValue(), m_pStore->getNormalized(kParamDelay), 1e-6f);
     EXPECT_STREQ(static_cast<CTextEdit*>(controlNamed("EditDelay"))->getText(), "11.9 ms");
 }
 
@@ -283,9 +277,9 @@ TEST_F(EditorTest, AboutBoxOpensAndClosesOnClicks)
         EXPECT_EQ(frame->getModalView(), nullptr);
     }
     // Closed, it lets clicks elsewhere through.
-    const float before = m_pStore->getValue(0);
+    const float before = m_pStore->getValue(kParamLfoShape);
     click(centreOf(controlNamed("ShapeTriangle")));
-    EXPECT_NE(m_pStore->getValue(0), before);
+    EXPECT_NE(m_pStore->getValue(kParamLfoShape), before);
 }
 
 TEST_F(EditorTest, IdleWithNothingChangedRedrawsNothing)
@@ -295,7 +289,7 @@ TEST_F(EditorTest, IdleWithNothingChangedRedrawsNothing)
     EXPECT_GT(frame->getLastUpdateAreaCount(), 0);
     m_pEditor->idle();
     EXPECT_EQ(frame->getLastUpdateAreaCount(), 0);
-    m_pPlugin->setParameter(kDelay, 0.25f);
+    m_pPlugin->setParameter(kParamDelay, 0.25f);
     m_pEditor->idle();
     EXPECT_GT(frame->getLastUpdateAreaCount(), 0);
 }

@@ -1,5 +1,5 @@
 #include "plugin/UnduloOpcodes.h"
-#include "tests/plugin/ProductParameters.h"
+#include "tests/support/ProductParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -30,31 +30,31 @@ TEST_F(StoreTest, SteppedParameterSnapsToWholeSteps)
     } const cases[] = {{0.0f, 0}, {0.2f, 0}, {0.25f, 1}, {0.5f, 1},
                        {0.7f, 1}, {0.8f, 2}, {1.0f, 2}};
     for (const Case& c : cases)
-        EXPECT_EQ(m_store.toPlain(0, c.x), c.plain) << c.x;
-    EXPECT_EQ(m_store.getStepCount(0), 2.0f);
+        EXPECT_EQ(m_store.toPlain(kParamLfoShape, c.x), c.plain) << c.x;
+    EXPECT_EQ(m_store.getStepCount(kParamLfoShape), 2.0f);
     // The delay has 249 steps of 0.1 ms: a factory value of 119/249 gives 11.9 ms.
-    EXPECT_FLOAT_EQ(m_store.toPlain(5, 119.0f / 249.0f), 11.9f);
-    EXPECT_NEAR(m_store.getStepCount(5), 249.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(m_store.toPlain(kParamDelay, 119.0f / 249.0f), 11.9f);
+    EXPECT_NEAR(m_store.getStepCount(kParamDelay), 249.0f, 1e-3f);
 }
 
 TEST_F(StoreTest, ContinuousParameterScalesAndIsNotLimited)
 {
-    m_store.setNormalized(3, 0.25f);
-    EXPECT_EQ(m_store.getValue(3), 25.0f);
-    EXPECT_EQ(m_store.getNormalized(3), 0.25f);
-    EXPECT_EQ(m_store.toPlain(3, 1.5f), 150.0f);
-    EXPECT_EQ(m_store.toNormalized(3, -50.0f), -0.5f);
+    m_store.setNormalized(kParamWet, 0.25f);
+    EXPECT_EQ(m_store.getValue(kParamWet), 25.0f);
+    EXPECT_EQ(m_store.getNormalized(kParamWet), 0.25f);
+    EXPECT_EQ(m_store.toPlain(kParamWet, 1.5f), 150.0f);
+    EXPECT_EQ(m_store.toNormalized(kParamWet, -50.0f), -0.5f);
     // A range of exactly one keeps the factor at 1.
-    EXPECT_EQ(m_store.toNormalized(6, 0.75f), 0.75f);
+    EXPECT_EQ(m_store.toNormalized(kParamReset, 0.75f), 0.75f);
 }
 
 TEST_F(StoreTest, LimitToRangeClampsAndMapsNanToMinimum)
 {
-    EXPECT_EQ(m_store.limitToRange(5, 30.0f), 24.9f);
-    EXPECT_EQ(m_store.limitToRange(5, -1.0f), 0.0f);
-    EXPECT_EQ(m_store.limitToRange(5, std::numeric_limits<float>::quiet_NaN()), 0.0f);
-    EXPECT_EQ(m_store.limitToRange(5, std::numeric_limits<float>::infinity()), 24.9f);
-    EXPECT_EQ(m_store.limitToRange(2, 33.0f), 33.0f);
+    EXPECT_EQ(m_store.limitToRange(kParamDelay, 30.0f), 24.9f);
+    EXPECT_EQ(m_store.limitToRange(kParamDelay, -1.0f), 0.0f);
+    EXPECT_EQ(m_store.limitToRange(kParamDelay, std::numeric_limits<float>::quiet_NaN()), 0.0f);
+    EXPECT_EQ(m_store.limitToRange(kParamDelay, std::numeric_limits<float>::infinity()), 24.9f);
+    EXPECT_EQ(m_store.limitToRange(kParamLfoDepth, 33.0f), 33.0f);
 }
 
 TEST_F(StoreTest, EachConsumerSeesEveryChange)
@@ -69,43 +69,43 @@ TEST_F(StoreTest, EachConsumerSeesEveryChange)
     ASSERT_EQ(m_store.getChangedCount(kProcessing), 0);
     ASSERT_EQ(m_store.getChangedCount(kEditor), 0);
 
-    m_store.setValue(2, 75.0f);
-    m_store.setValue(2, 80.0f); // a second change while marked counts once
+    m_store.setValue(kParamLfoDepth, 75.0f);
+    m_store.setValue(kParamLfoDepth, 80.0f); // a second change while marked counts once
     EXPECT_EQ(m_store.getChangedCount(kProcessing), 1);
     EXPECT_EQ(m_store.getChangedCount(kEditor), 1);
 
-    EXPECT_EQ(m_store.takeValue(2, kProcessing), 80.0f);
-    EXPECT_FALSE(m_store.isChanged(2, kProcessing));
-    EXPECT_TRUE(m_store.isChanged(2, kEditor));
-    EXPECT_FLOAT_EQ(m_store.takeNormalized(2, kEditor), 0.8f);
+    EXPECT_EQ(m_store.takeValue(kParamLfoDepth, kProcessing), 80.0f);
+    EXPECT_FALSE(m_store.isChanged(kParamLfoDepth, kProcessing));
+    EXPECT_TRUE(m_store.isChanged(kParamLfoDepth, kEditor));
+    EXPECT_FLOAT_EQ(m_store.takeNormalized(kParamLfoDepth, kEditor), 0.8f);
     EXPECT_EQ(m_store.getChangedCount(kEditor), 0);
 
     // Reading with get leaves the marks alone.
-    m_store.setValue(1, 3.0f);
-    m_store.getValue(1);
-    m_store.getNormalized(1);
-    EXPECT_TRUE(m_store.isChanged(1, kProcessing));
+    m_store.setValue(kParamLfoRate, 3.0f);
+    m_store.getValue(kParamLfoRate);
+    m_store.getNormalized(kParamLfoRate);
+    EXPECT_TRUE(m_store.isChanged(kParamLfoRate, kProcessing));
 }
 
 TEST_F(StoreTest, ResetMarksEveryTrackedParameter)
 {
     ParameterDescription untracked;
-    untracked.index = 6;
+    untracked.index = kParamReset;
     untracked.notify = 0;
     m_store.defineParameter(untracked);
     for (int32_t i = 0; i < m_store.getCount(); ++i)
         m_store.takeValue(i, kProcessing);
     m_store.resetChangedMarks(kProcessing);
-    EXPECT_EQ(m_store.getChangedCount(kProcessing), 6);
-    EXPECT_FALSE(m_store.isChanged(6, kProcessing));
+    EXPECT_EQ(m_store.getChangedCount(kProcessing), kNumUnduloParams - 1);
+    EXPECT_FALSE(m_store.isChanged(kParamReset, kProcessing));
     // An untracked parameter never gets marked.
-    m_store.setValue(6, 1.0f);
-    EXPECT_EQ(m_store.getChangedCount(kProcessing), 6);
+    m_store.setValue(kParamReset, 1.0f);
+    EXPECT_EQ(m_store.getChangedCount(kProcessing), kNumUnduloParams - 1);
 }
 
 TEST_F(StoreTest, IndexOutsideTheStoreIsIgnored)
 {
-    for (int32_t index : {-1, 7, 1000})
+    for (int32_t index : {-1, int32_t(kNumUnduloParams), 1000})
     {
         m_store.setValue(index, 5.0f);
         m_store.setNormalized(index, 0.5f);
@@ -118,15 +118,15 @@ TEST_F(StoreTest, IndexOutsideTheStoreIsIgnored)
         EXPECT_FALSE(m_store.isChanged(index));
     }
     ParameterDescription outside;
-    outside.index = 7;
+    outside.index = kNumUnduloParams;
     m_store.defineParameter(outside);
-    EXPECT_EQ(m_store.getChangedCount(kProcessing), 7);
+    EXPECT_EQ(m_store.getChangedCount(kProcessing), kNumUnduloParams);
 }
 
 TEST_F(StoreTest, DefineParameterCutsTextsAndComputesFactors)
 {
     ParameterDescription record;
-    record.index = 4;
+    record.index = kParamBlend;
     record.min = 10.0f;
     record.max = 20.0f;
     record.step = 2.5f;
@@ -134,12 +134,12 @@ TEST_F(StoreTest, DefineParameterCutsTextsAndComputesFactors)
     std::memset(record.friendlyName, 'f', sizeof(record.friendlyName));
     std::memset(record.label, 'l', sizeof(record.label));
     m_store.defineParameter(record);
-    EXPECT_EQ(std::strlen(m_store.getName(4)), 63u);
-    EXPECT_EQ(std::strlen(m_store.getFriendlyName(4)), 63u);
-    EXPECT_EQ(std::strlen(m_store.getLabel(4)), 63u);
-    EXPECT_EQ(m_store.getStepCount(4), 4.0f);
-    EXPECT_EQ(m_store.toNormalized(4, 15.0f), 0.5f);
-    EXPECT_EQ(m_store.toPlain(4, 0.3f), 12.5f);
+    EXPECT_EQ(std::strlen(m_store.getName(kParamBlend)), 63u);
+    EXPECT_EQ(std::strlen(m_store.getFriendlyName(kParamBlend)), 63u);
+    EXPECT_EQ(std::strlen(m_store.getLabel(kParamBlend)), 63u);
+    EXPECT_EQ(m_store.getStepCount(kParamBlend), 4.0f);
+    EXPECT_EQ(m_store.toNormalized(kParamBlend, 15.0f), 0.5f);
+    EXPECT_EQ(m_store.toPlain(kParamBlend, 0.3f), 12.5f);
 }
 
 TEST(StoreData, DataParameterCopiesStayInsideTheBlock)
@@ -201,7 +201,7 @@ TEST_F(StoreTest, ChangedCountStaysExactUnderConcurrentSetAndTake)
         {
             while (!stop.load())
             {
-                for (int32_t i = 0; i < 6; ++i)
+                for (int32_t i = 0; i < kNumUnduloHostParams; ++i)
                 {
                     if (m_store.isChanged(i))
                         m_store.takeValue(i);
@@ -209,7 +209,7 @@ TEST_F(StoreTest, ChangedCountStaysExactUnderConcurrentSetAndTake)
             }
         });
     for (int n = 0; n < 200000; ++n)
-        m_store.setValue(n % 6, static_cast<float>(n % 100));
+        m_store.setValue(n % kNumUnduloHostParams, static_cast<float>(n % 100));
     stop.store(true);
     taker.join();
     int32_t marked = 0;

@@ -36,18 +36,18 @@ std::vector<HostCall> automationNotices()
 
 TEST_F(ParametersTest, HostValuesAreNormalisedAndSnapped)
 {
-    m_effect.setParameter(0, 0.7f);
-    EXPECT_EQ(m_effect.getParameter(0), 0.5f);
-    EXPECT_EQ(m_effect.getStore()->getValue(0), 1.0f);
+    m_effect.setParameter(kParamLfoShape, 0.7f);
+    EXPECT_EQ(m_effect.getParameter(kParamLfoShape), 0.5f);
+    EXPECT_EQ(m_effect.getStore()->getValue(kParamLfoShape), 1.0f);
 
-    m_effect.setParameter(3, 0.25f);
-    EXPECT_EQ(m_effect.getStore()->getValue(3), 25.0f);
-    EXPECT_EQ(m_effect.getParameter(3), 0.25f);
+    m_effect.setParameter(kParamWet, 0.25f);
+    EXPECT_EQ(m_effect.getStore()->getValue(kParamWet), 25.0f);
+    EXPECT_EQ(m_effect.getParameter(kParamWet), 0.25f);
 
     // The internal parameter is plain and taken as given.
-    m_effect.setParameter(6, 3.0f);
-    EXPECT_EQ(m_effect.getStore()->getValue(6), 3.0f);
-    EXPECT_EQ(m_effect.getParameter(6), 3.0f);
+    m_effect.setParameter(kParamReset, 3.0f);
+    EXPECT_EQ(m_effect.getStore()->getValue(kParamReset), 3.0f);
+    EXPECT_EQ(m_effect.getParameter(kParamReset), 3.0f);
 }
 
 TEST_F(ParametersTest, AutomationNoticesOldValueFirstForCoarseParameters)
@@ -58,9 +58,9 @@ TEST_F(ParametersTest, AutomationNoticesOldValueFirstForCoarseParameters)
         float value;
         std::vector<float> notices;
     } const cases[] = {
-        {3, 0.75f, {0.39999998f, 0.75f}}, // continuous: the old value, then the new one
-        {0, 1.0f, {0.0f, 1.0f}},          // two steps
-        {5, 0.2f, {0.2f}},                // 249 steps: only the new value
+        {kParamWet, 0.75f, {0.39999998f, 0.75f}}, // continuous: the old value, then the new one
+        {kParamLfoShape, 1.0f, {0.0f, 1.0f}},     // two steps
+        {kParamDelay, 0.2f, {0.2f}},              // 249 steps: only the new value
     };
     for (const Case& c : cases)
     {
@@ -88,10 +88,10 @@ TEST_F(ParametersTest, TextEntryReadsDecimalCommasAndLimitsToTheRange)
         float plain;
         const char* after;
     } const cases[] = {
-        {"12,5", 2, 12.5f, "12.5"}, {"  7.25 Hz", 1, 7.25f, "  7.25 Hz"},
-        {"abc", 2, 0.0f, "abc"},    {"500", 3, 100.0f, "500"},
-        {"-3", 5, 0.0f, "-3"},      {"1e99", 1, 10.0f, "1e99"},
-        {"nan", 4, 0.0f, "nan"},    {"+3,5", 4, 3.5f, "+3.5"},
+        {"12,5", kParamLfoDepth, 12.5f, "12.5"}, {"  7.25 Hz", kParamLfoRate, 7.25f, "  7.25 Hz"},
+        {"abc", kParamLfoDepth, 0.0f, "abc"},    {"500", kParamWet, 100.0f, "500"},
+        {"-3", kParamDelay, 0.0f, "-3"},         {"1e99", kParamLfoRate, 10.0f, "1e99"},
+        {"nan", kParamBlend, 0.0f, "nan"},       {"+3,5", kParamBlend, 3.5f, "+3.5"},
     };
     for (const Case& c : cases)
     {
@@ -101,7 +101,7 @@ TEST_F(ParametersTest, TextEntryReadsDecimalCommasAndLimitsToTheRange)
         EXPECT_EQ(m_effect.getStore()->getValue(c.index), c.plain) << c.text;
         EXPECT_STREQ(buffer, c.after);
     }
-    EXPECT_TRUE(m_effect.string2parameter(2, nullptr));
+    EXPECT_TRUE(m_effect.string2parameter(kParamLfoDepth, nullptr));
     // Neither the host nor anyone else is told.
     EXPECT_TRUE(automationNotices().empty());
 }
@@ -109,22 +109,22 @@ TEST_F(ParametersTest, TextEntryReadsDecimalCommasAndLimitsToTheRange)
 TEST_F(ParametersTest, NamesLabelsAndDefaultDisplay)
 {
     char text[512];
-    m_effect.getParameterName(5, text);
+    m_effect.getParameterName(kParamDelay, text);
     EXPECT_STREQ(text, "Delay");
-    m_effect.getParameterLabel(1, text);
+    m_effect.getParameterLabel(kParamLfoRate, text);
     EXPECT_STREQ(text, "Hz");
-    m_effect.getParameterDisplay(3, text);
+    m_effect.getParameterDisplay(kParamWet, text);
     EXPECT_STREQ(text, "40.00");
     m_effect.getParameterName(42, text);
     EXPECT_STREQ(text, "");
 
     // A UTF-8 label reaches the host in the ANSI page.
     ParameterDescription record;
-    record.index = 4;
+    record.index = kParamBlend;
     std::strcpy(record.label, "\xC2\xB0"
                               "C");
     m_effect.getStore()->defineParameter(record);
-    m_effect.getParameterLabel(4, text);
+    m_effect.getParameterLabel(kParamBlend, text);
     EXPECT_STREQ(text, "\xB0"
                        "C");
 }

@@ -1,5 +1,5 @@
-#include "tests/plugin/FactoryPrograms.h"
 #include "tests/plugin/TestEffect.h"
+#include "tests/support/FactoryPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -34,45 +34,50 @@ protected:
 
 TEST(FactoryBank, TextDecodesToTheFactoryTable)
 {
-    const std::string text = CPluginBasis::factoryBankText();
-    ASSERT_EQ(text.size(), 1760u);
+    const std::string text = unduloFactoryBankText();
+    ASSERT_EQ(text.size(), 2u * kUnduloBankSize);
     for (char c : text)
         ASSERT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << c;
-    std::vector<unsigned char> bytes(880);
+    std::vector<unsigned char> bytes(kUnduloBankSize);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>(std::stoi(text.substr(2 * i, 2), nullptr, 16));
-    for (int p = 0; p < 10; ++p)
+    for (int p = 0; p < kNumUnduloPrograms; ++p)
     {
-        const unsigned char* record = bytes.data() + 88 * p;
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(readBigEndianFloat(record + 4 * i), kFactoryPrograms[p].values[i])
+        const unsigned char* record = bytes.data() + recordOffset(p);
+        for (int i = 0; i < kNumUnduloProgramParams; ++i)
+            EXPECT_EQ(readBigEndianFloat(record + valueOffset(UnduloParameter(i))),
+                      kFactoryPrograms[p].values[i])
                 << p << "/" << i;
-        EXPECT_STREQ(reinterpret_cast<const char*>(record + 24), kFactoryPrograms[p].name);
+        EXPECT_STREQ(reinterpret_cast<const char*>(record + kProgramNameOffset),
+                     kFactoryPrograms[p].name);
     }
 }
 
 TEST_F(ProgramsTest, SetUpLoadsTheFactoryBankAndProgramZero)
 {
     const std::vector<unsigned char> bank = bankOf(m_effect);
-    ASSERT_EQ(bank.size(), 880u);
+    ASSERT_EQ(bank.size(), size_t(kUnduloBankSize));
     // The current program is stored again from the parameters, which may move a value by a
     // rounding step; the others are the factory bytes.
-    for (int i = 0; i < 6; ++i)
-        EXPECT_FLOAT_EQ(readBigEndianFloat(&bank[4 * i]), kFactoryPrograms[0].values[i]);
+    for (int i = 0; i < kNumUnduloProgramParams; ++i)
+        EXPECT_FLOAT_EQ(readBigEndianFloat(&bank[valueOffset(UnduloParameter(i))]),
+                        kFactoryPrograms[0].values[i]);
     const std::vector<unsigned char> factory = factoryBankBytes();
-    EXPECT_EQ(std::memcmp(&bank[24], &factory[24], 880 - 24), 0);
-    EXPECT_EQ(std::memcmp(&bank[88 * 4 + 24], "warm\0", 5), 0);
+    EXPECT_EQ(std::memcmp(&bank[kProgramNameOffset], &factory[kProgramNameOffset],
+                          kUnduloBankSize - kProgramNameOffset),
+              0);
+    EXPECT_EQ(std::memcmp(&bank[recordOffset(4) + kProgramNameOffset], "warm\0", 5), 0);
     EXPECT_EQ(programName(m_effect), "basic");
     EXPECT_EQ(m_effect.getProgram(), 0);
     // Program 0's values are the current parameters: 11.9 ms of delay, wet 40 %.
-    EXPECT_FLOAT_EQ(m_effect.getStore()->getValue(5), 11.9f);
-    EXPECT_FLOAT_EQ(m_effect.getStore()->getValue(3), 40.0f);
+    EXPECT_FLOAT_EQ(m_effect.getStore()->getValue(kParamDelay), 11.9f);
+    EXPECT_FLOAT_EQ(m_effect.getStore()->getValue(kParamWet), 40.0f);
 
     m_effect.setProgram(8);
     EXPECT_EQ(programName(m_effect), "goblin voice");
     m_effect.setProgram(2);
     void* data = nullptr;
-    ASSERT_EQ(m_effect.getChunk(&data, true), 88);
+    ASSERT_EQ(m_effect.getChunk(&data, true), kUnduloProgramSize);
     const auto* record = static_cast<const unsigned char*>(data);
     EXPECT_EQ(record[0], 0x3F);
     EXPECT_EQ(record[1], 0x80);
@@ -83,29 +88,32 @@ TEST_F(ProgramsTest, SetUpLoadsTheFactoryBankAndProgramZero)
 TEST_F(ProgramsTest, EditsReachOnlyTheCurrentRecordWhenStored)
 {
     const std::vector<unsigned char> before = bankOf(m_effect);
-    m_effect.setParameter(3, 0.75f);
+    m_effect.setParameter(kParamWet, 0.75f);
     const std::vector<unsigned char> after = bankOf(m_effect);
-    EXPECT_EQ(readBigEndianFloat(&after[12]), 0.75f);
-    EXPECT_EQ(std::memcmp(&before[16], &after[16], 880 - 16), 0);
+    EXPECT_EQ(readBigEndianFloat(&after[valueOffset(kParamWet)]), 0.75f);
+    const int32_t rest = valueOffset(kParamBlend);
+    EXPECT_EQ(std::memcmp(&before[rest], &after[rest], kUnduloBankSize - rest), 0);
 
     m_effect.setProgram(5);
-    EXPECT_EQ(m_effect.getParameter(3), 0.88f);
+    EXPECT_EQ(m_effect.getParameter(kParamWet), 0.88f);
     m_effect.setProgram(0);
-    EXPECT_EQ(m_effect.getParameter(3), 0.75f);
+    EXPECT_EQ(m_effect.getParameter(kParamWet), 0.75f);
 }
 
 TEST_F(ProgramsTest, BankChunkReplacesEveryProgramAndReloadsTheCurrentOne)
 {
     m_effect.setProgram(3);
-    std::vector<unsigned char> bank(880, 0);
-    for (int p = 0; p < 10; ++p)
+    std::vector<unsigned char> bank(kUnduloBankSize, 0);
+    for (int p = 0; p < kNumUnduloPrograms; ++p)
     {
-        for (int i = 0; i < 6; ++i)
-            writeBigEndianFloat(&bank[88 * p + 4 * i], 0.1f * static_cast<float>(p));
-        std::snprintf(reinterpret_cast<char*>(&bank[88 * p + 24]), 64, "new %d", p);
+        for (int i = 0; i < kNumUnduloProgramParams; ++i)
+            writeBigEndianFloat(&bank[recordOffset(p) + valueOffset(UnduloParameter(i))],
+                                0.1f * static_cast<float>(p));
+        std::snprintf(reinterpret_cast<char*>(&bank[recordOffset(p) + kProgramNameOffset]),
+                      kProgramNameSize, "new %d", p);
     }
-    EXPECT_EQ(m_effect.setChunk(bank.data(), 880, false), 0);
-    EXPECT_FLOAT_EQ(m_effect.getParameter(2), 0.3f);
+    EXPECT_EQ(m_effect.setChunk(bank.data(), kUnduloBankSize, false), 0);
+    EXPECT_FLOAT_EQ(m_effect.getParameter(kParamLfoDepth), 0.3f);
     EXPECT_EQ(programName(m_effect), "new 3");
     m_effect.setProgram(9);
     EXPECT_EQ(programName(m_effect), "new 9");
@@ -115,40 +123,47 @@ TEST_F(ProgramsTest, ShortLongAndInvalidChunks)
 {
     const std::vector<unsigned char> factory = bankOf(m_effect);
 
-    // 100 bytes replace record 0 and the first 12 bytes of record 1.
-    std::vector<unsigned char> shortChunk(100, 0);
-    writeBigEndianFloat(&shortChunk[8], 0.25f);
-    std::memcpy(&shortChunk[24], "short", 6);
-    m_effect.setChunk(shortChunk.data(), 100, false);
-    EXPECT_EQ(m_effect.getParameter(2), 0.25f);
+    // A short chunk replaces record 0 and the first three values of record 1.
+    const int32_t shortSize = recordOffset(1) + valueOffset(kParamWet);
+    std::vector<unsigned char> shortChunk(shortSize, 0);
+    writeBigEndianFloat(&shortChunk[valueOffset(kParamLfoDepth)], 0.25f);
+    std::memcpy(&shortChunk[kProgramNameOffset], "short", 6);
+    m_effect.setChunk(shortChunk.data(), shortSize, false);
+    EXPECT_EQ(m_effect.getParameter(kParamLfoDepth), 0.25f);
     std::vector<unsigned char> bank = bankOf(m_effect);
-    EXPECT_EQ(std::memcmp(&bank[88], &shortChunk[88], 12), 0);
-    EXPECT_EQ(std::memcmp(&bank[100], &factory[100], 780), 0);
+    EXPECT_EQ(
+        std::memcmp(&bank[recordOffset(1)], &shortChunk[recordOffset(1)], valueOffset(kParamWet)),
+        0);
+    EXPECT_EQ(std::memcmp(&bank[shortSize], &factory[shortSize], kUnduloBankSize - shortSize), 0);
 
     // A chunk longer than its target copies only the target's size.
     std::vector<unsigned char> longChunk(2000, 0);
-    std::memcpy(&longChunk[24], "long", 5);
-    writeBigEndianFloat(&longChunk[880], 123.0f);
+    std::memcpy(&longChunk[kProgramNameOffset], "long", 5);
+    writeBigEndianFloat(&longChunk[kUnduloBankSize], 123.0f);
     m_effect.setChunk(longChunk.data(), 2000, false);
     bank = bankOf(m_effect);
-    ASSERT_EQ(bank.size(), 880u);
+    ASSERT_EQ(bank.size(), size_t(kUnduloBankSize));
     EXPECT_EQ(programName(m_effect), "long");
     m_effect.setProgram(1);
     const std::vector<unsigned char> beforeProgram = bankOf(m_effect);
     std::vector<unsigned char> longProgram(200, 0x11);
-    writeBigEndianFloat(&longProgram[0], 1.0f);
+    writeBigEndianFloat(&longProgram[valueOffset(kParamLfoShape)], 1.0f);
     m_effect.setChunk(longProgram.data(), 200, true);
-    EXPECT_EQ(m_effect.getParameter(0), 1.0f);
+    EXPECT_EQ(m_effect.getParameter(kParamLfoShape), 1.0f);
     bank = bankOf(m_effect);
-    EXPECT_EQ(std::memcmp(&bank[0], &beforeProgram[0], 88), 0);
-    EXPECT_EQ(std::memcmp(&bank[88 + 24], &longProgram[24], 64), 0);
-    EXPECT_EQ(std::memcmp(&bank[176], &beforeProgram[176], 880 - 176), 0);
+    EXPECT_EQ(std::memcmp(&bank[0], &beforeProgram[0], kUnduloProgramSize), 0);
+    EXPECT_EQ(std::memcmp(&bank[recordOffset(1) + kProgramNameOffset],
+                          &longProgram[kProgramNameOffset], kProgramNameSize),
+              0);
+    EXPECT_EQ(std::memcmp(&bank[recordOffset(2)], &beforeProgram[recordOffset(2)],
+                          kUnduloBankSize - recordOffset(2)),
+              0);
 
     // Null data or a negative size change nothing and load nothing.
-    m_effect.setParameter(4, 0.125f);
-    EXPECT_EQ(m_effect.setChunk(nullptr, 880, false), 0);
+    m_effect.setParameter(kParamBlend, 0.125f);
+    EXPECT_EQ(m_effect.setChunk(nullptr, kUnduloBankSize, false), 0);
     EXPECT_EQ(m_effect.setChunk(longChunk.data(), -1, false), 0);
-    EXPECT_EQ(m_effect.getParameter(4), 0.125f);
+    EXPECT_EQ(m_effect.getParameter(kParamBlend), 0.125f);
     EXPECT_EQ(m_effect.getChunk(nullptr, false), 0);
 }
 
@@ -161,12 +176,12 @@ TEST_F(ProgramsTest, ProgramNamesAreBoundedByTheirField)
     EXPECT_EQ(programName(m_effect), std::string(63, 'x'));
 
     // A chunk whose name field has no terminator still gives at most 63 characters.
-    std::vector<unsigned char> record(88, 'y');
-    m_effect.setChunk(record.data(), 88, true);
+    std::vector<unsigned char> record(kUnduloProgramSize, 'y');
+    m_effect.setChunk(record.data(), kUnduloProgramSize, true);
     EXPECT_EQ(programName(m_effect), std::string(63, 'y'));
 
     char name[8] = "keep";
-    m_effect.getProgramNameAt(name, 10);
+    m_effect.getProgramNameAt(name, kNumUnduloPrograms);
     EXPECT_STREQ(name, "");
 }
 
@@ -174,13 +189,13 @@ TEST(FactoryBank, WrongLengthLeavesTheInitialPrograms)
 {
     TestEffect effect("00FF");
     effect.setup();
-    for (int p = 0; p < 10; ++p)
+    for (int p = 0; p < kNumUnduloPrograms; ++p)
     {
         effect.setProgram(p);
         char name[64] = {};
         effect.getProgramName(name);
         EXPECT_EQ(std::string(name), "Init " + std::to_string(p + 1));
-        EXPECT_FLOAT_EQ(effect.getStore()->getValue(5), 11.9f); // the description's default
+        EXPECT_FLOAT_EQ(effect.getStore()->getValue(kParamDelay), 11.9f); // the default
     }
 }
 

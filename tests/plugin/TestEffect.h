@@ -1,8 +1,10 @@
 #pragma once
 
 #include "plugin/CPluginBasis.h"
+#include "plugin/UnduloFactoryBank.h"
 #include "plugin/UnduloOpcodes.h"
-#include "tests/plugin/ProductParameters.h"
+#include "plugin/UnduloPlugIn.h"
+#include "tests/support/ProductParameters.h"
 #include "vst/Opcodes.h"
 
 #include <vector>
@@ -33,7 +35,9 @@ class TestEffect : public CPluginBasis
 {
 public:
     explicit TestEffect(const char* factoryText = nullptr)
-        : CPluginBasis(recordingHost, 1, 1, 0x55444C31, 6, 6, 10), m_pFactoryText(factoryText)
+        : CPluginBasis(recordingHost, 1, 1, UnduloPlugIn::kUniqueId, kNumUnduloHostParams,
+                       kNumUnduloProgramParams, kNumUnduloPrograms),
+          m_pFactoryText(factoryText)
     {
     }
 
@@ -67,7 +71,7 @@ public:
 protected:
     const char* getFactoryBankText() const override
     {
-        return m_pFactoryText ? m_pFactoryText : CPluginBasis::getFactoryBankText();
+        return m_pFactoryText ? m_pFactoryText : unduloFactoryBankText();
     }
 
 private:

@@ -58,7 +58,9 @@ void process(CPluginBasis& effect, int32_t frames)
     effect.processReplacing(inputs, outputs, frames);
 }
 
-const std::vector<int32_t> kAllInOrder = {0, 1, 2, 5, 4, 3};
+// Every delivered parameter, in the order the algorithm receives them.
+const std::vector<int32_t> kAllInOrder = {kParamLfoShape, kParamLfoRate, kParamLfoDepth,
+                                          kParamDelay,    kParamBlend,   kParamWet};
 } // namespace
 
 TEST(UnduloPlugIn, SetUpBuildsStoreEditorAndProgramsButNoAlgorithm)
@@ -75,7 +77,7 @@ TEST(UnduloPlugIn, SetUpBuildsStoreEditorAndProgramsButNoAlgorithm)
         EXPECT_EQ(effect.getAlgorithm(), nullptr);
         EXPECT_EQ(effect.m_nCreated, 0);
         EXPECT_FALSE(effect.isReady());
-        EXPECT_EQ(effect.getStore()->getCount(), 7);
+        EXPECT_EQ(effect.getStore()->getCount(), kNumUnduloParams);
         char name[64] = {};
         effect.getProgramName(name);
         EXPECT_STREQ(name, "basic");
@@ -132,8 +134,8 @@ TEST(UnduloPlugIn, EveryRecreationDeliversAllSixInOrder)
         if (effect.m_nCreated != createdBefore)
         {
             // The processing call after a re-creation delivers all six, in order.
-            ASSERT_GE(delivered.size(), 6u) << step.what;
-            delivered.erase(delivered.begin(), delivered.end() - 6);
+            ASSERT_GE(delivered.size(), kAllInOrder.size()) << step.what;
+            delivered.erase(delivered.begin(), delivered.end() - kAllInOrder.size());
             EXPECT_EQ(delivered, kAllInOrder) << step.what;
         }
         else
@@ -157,26 +159,26 @@ TEST(UnduloPlugIn, OnlyChangesAreDeliveredAndNoneWhileAProgramLoads)
     process(effect, 512);
     effect.m_deliveries.clear();
 
-    effect.setParameter(4, 0.25f);
-    effect.setParameter(1, 0.5f);
+    effect.setParameter(kParamBlend, 0.25f);
+    effect.setParameter(kParamLfoRate, 0.5f);
     process(effect, 512);
-    EXPECT_EQ(indexesOf(effect.m_deliveries), (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(indexesOf(effect.m_deliveries), (std::vector<int32_t>{kParamLfoRate, kParamBlend}));
     EXPECT_EQ(effect.m_deliveries[1].second, 25.0f);
     effect.m_deliveries.clear();
 
     // The internal parameter is never delivered.
-    effect.setParameter(6, 1.0f);
+    effect.setParameter(kParamReset, 1.0f);
     process(effect, 512);
     EXPECT_TRUE(effect.m_deliveries.empty());
 
     // While a program loads the processing path delivers nothing; afterwards it catches up.
     effect.getStore()->beginLoading();
-    effect.setParameter(2, 0.1f);
+    effect.setParameter(kParamLfoDepth, 0.1f);
     process(effect, 512);
     EXPECT_TRUE(effect.m_deliveries.empty());
     effect.getStore()->endLoading();
     process(effect, 512);
-    EXPECT_EQ(indexesOf(effect.m_deliveries), (std::vector<int32_t>{2}));
+    EXPECT_EQ(indexesOf(effect.m_deliveries), (std::vector<int32_t>{kParamLfoDepth}));
 }
 
 TEST(UnduloPlugIn, DeliveredValuesStayInsideTheirRanges)
@@ -186,15 +188,16 @@ TEST(UnduloPlugIn, DeliveredValuesStayInsideTheirRanges)
     process(effect, 512);
     effect.m_deliveries.clear();
 
-    effect.setParameter(5, 2.0f);          // 49.8 ms stored
-    effect.setParameter(2, std::nanf("")); // NaN stored
-    effect.setParameter(3, -1.0f);         // -100 % stored
+    effect.setParameter(kParamDelay, 2.0f);             // 49.8 ms stored
+    effect.setParameter(kParamLfoDepth, std::nanf("")); // NaN stored
+    effect.setParameter(kParamWet, -1.0f);              // -100 % stored
     process(effect, 512);
-    const std::vector<std::pair<int32_t, float>> expected = {{2, 0.0f}, {5, 24.9f}, {3, 0.0f}};
+    const std::vector<std::pair<int32_t, float>> expected = {
+        {kParamLfoDepth, 0.0f}, {kParamDelay, 24.9f}, {kParamWet, 0.0f}};
     EXPECT_EQ(effect.m_deliveries, expected);
     // The store keeps what it was given.
-    EXPECT_EQ(effect.getParameter(5), 2.0f);
-    EXPECT_TRUE(std::isnan(effect.getParameter(2)));
+    EXPECT_EQ(effect.getParameter(kParamDelay), 2.0f);
+    EXPECT_TRUE(std::isnan(effect.getParameter(kParamLfoDepth)));
 }
 
 TEST(UnduloPlugIn, AnArrangementWithoutChannelsProcessesNothing)
@@ -223,9 +226,11 @@ TEST(UnduloPlugIn, DisplayTextsAndIdentity)
         float plain;
         const char* text;
     } const cases[] = {
-        {0, 0.0f, "Sin"},    {0, 0.49f, "Sin"}, {0, 0.5f, "Rect"},
-        {0, 1.49f, "Rect"},  {0, 1.5f, "Tri"},  {0, 2.0f, "Tri"},
-        {5, 12.5f, "12.50"}, {1, 0.2f, "0.20"}, {3, 100.0f, "100.00"},
+        {kParamLfoShape, 0.0f, "Sin"},  {kParamLfoShape, 0.49f, "Sin"},
+        {kParamLfoShape, 0.5f, "Rect"}, {kParamLfoShape, 1.49f, "Rect"},
+        {kParamLfoShape, 1.5f, "Tri"},  {kParamLfoShape, 2.0f, "Tri"},
+        {kParamDelay, 12.5f, "12.50"},  {kParamLfoRate, 0.2f, "0.20"},
+        {kParamWet, 100.0f, "100.00"},
     };
     for (const Case& c : cases)
     {
@@ -247,14 +252,15 @@ TEST(UnduloPlugIn, AutomationNoticesFromTheEffect)
 {
     RecordingPlugIn effect;
     hostCalls().clear();
-    effect.setParameterAutomated(2, 0.75f); // continuous: old value, then the new one
-    effect.setParameterAutomated(5, 0.2f);  // 249 steps: only the new value
+    effect.setParameterAutomated(kParamLfoDepth, 0.75f); // continuous: old value, then the new one
+    effect.setParameterAutomated(kParamDelay, 0.2f);     // 249 steps: only the new value
     std::vector<std::pair<int32_t, float>> notices;
     for (const HostCall& call : hostCalls())
     {
         if (call.opcode == audioMasterAutomate)
             notices.emplace_back(call.index, call.opt);
     }
-    const std::vector<std::pair<int32_t, float>> expected = {{2, 0.5f}, {2, 0.75f}, {5, 0.2f}};
+    const std::vector<std::pair<int32_t, float>> expected = {
+        {kParamLfoDepth, 0.5f}, {kParamLfoDepth, 0.75f}, {kParamDelay, 0.2f}};
     EXPECT_EQ(notices, expected);
 }

@@ -25,7 +25,7 @@ struct Change
 
 void setBasic(UnduloAlgo& algo)
 {
-    algo.setLfoShape(0.0f);
+    algo.setLfoShape(kLfoSine);
     algo.setLfoRate(0.2f);
     algo.setLfoDepth(50.0f);
     algo.setWet(40.0f);
@@ -75,13 +75,13 @@ uint64_t renderChecksum()
     const std::vector<float> signal =
         testSignal::generate(kSampleRate, testSignal::kDefaultSeconds);
     const std::vector<Change> changes = {
-        {30000, [](UnduloAlgo& a) { a.setLfoShape(1.0f); }},
+        {30000, [](UnduloAlgo& a) { a.setLfoShape(kLfoSquare); }},
         {52000, [](UnduloAlgo& a) { a.setLfoRate(3.5f); }},
         {70000, [](UnduloAlgo& a) { a.setLfoDepth(100.0f); }},
-        {90001, [](UnduloAlgo& a) { a.setLfoShape(2.0f); }},
+        {90001, [](UnduloAlgo& a) { a.setLfoShape(kLfoTriangle); }},
         {110000, [](UnduloAlgo& a) { a.setDelay(4.3f); }},
         {140000, [](UnduloAlgo& a) { a.setBlend(100.0f); }},
-        {160000, [](UnduloAlgo& a) { a.setLfoShape(0.0f); }},
+        {160000, [](UnduloAlgo& a) { a.setLfoShape(kLfoSine); }},
         {175000, [](UnduloAlgo& a) { a.setWet(7.0f); }},
         {200000, [](UnduloAlgo& a) { a.setDelay(24.9f); }},
         {220000, [](UnduloAlgo& a) { a.setWet(100.0f); }},

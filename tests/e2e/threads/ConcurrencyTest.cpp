@@ -36,7 +36,7 @@ TEST(Concurrency, ProcessingSurvivesReconfigurationOnAnotherThread)
                 const int32_t frames = sizes[n % 7];
                 // Hosts play automation from this thread too.
                 if (n % 5 == 0)
-                    host.setParameter(static_cast<int32_t>(n % 6),
+                    host.setParameter(static_cast<int32_t>(n % kNumUnduloHostParams),
                                       static_cast<float>(n % 7) / 6.0f);
                 host.process(in.data(), out.data(), frames);
                 for (int32_t i = 0; i < frames; ++i)
@@ -70,10 +70,10 @@ TEST(Concurrency, ProcessingSurvivesReconfigurationOnAnotherThread)
             host.resume();
             break;
         case 3:
-            host.dispatch(effSetProgram, 0, n % 10);
+            host.dispatch(effSetProgram, 0, n % kNumUnduloPrograms);
             break;
         case 4:
-            host.setParameter(n % 6, static_cast<float>(n % 11) * 0.1f);
+            host.setParameter(n % kNumUnduloHostParams, static_cast<float>(n % 11) * 0.1f);
             break;
         case 5:
         {
@@ -90,7 +90,7 @@ TEST(Concurrency, ProcessingSurvivesReconfigurationOnAnotherThread)
         case 7:
         {
             char text[] = "7,5";
-            host.dispatch(effString2Parameter, 5, 0, text);
+            host.dispatch(effString2Parameter, kParamDelay, 0, text);
             break;
         }
         }

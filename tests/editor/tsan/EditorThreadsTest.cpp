@@ -55,8 +55,8 @@ TEST(EditorThreads, HostThreadChangesReachTheControlsAtTheNextIdle)
         [&]
         {
             for (int i = 0; i <= 2000; ++i)
-                plugin->setParameter(5, static_cast<float>(i % 250) / 249.f);
-            plugin->setParameter(5, 125.f / 249.f);
+                plugin->setParameter(kParamDelay, static_cast<float>(i % 250) / 249.f);
+            plugin->setParameter(kParamDelay, 125.f / 249.f);
             done.store(true);
         });
     // The window keeps idling meanwhile, as a host's user-interface thread does.
@@ -65,7 +65,7 @@ TEST(EditorThreads, HostThreadChangesReachTheControlsAtTheNextIdle)
     automation.join();
 
     editor->idle();
-    EXPECT_FLOAT_EQ(knob->getValue(), plugin->getStore()->getNormalized(5));
+    EXPECT_FLOAT_EQ(knob->getValue(), plugin->getStore()->getNormalized(kParamDelay));
     EXPECT_STREQ(field->getText(), "12.5 ms");
 
     editor->close();

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "plugin/UnduloParameters.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-// The factory programs as the product ships them: names and normalised values of
-// parameters 0 to 5.
+// The factory programs as the product ships them: names and the normalised values of the
+// stored parameters, in index order.
 struct FactoryProgram
 {
     const char* name;
-    float values[6];
+    float values[kNumUnduloProgramParams];
 };
 
-inline const FactoryProgram kFactoryPrograms[10] = {
+inline const FactoryProgram kFactoryPrograms[kNumUnduloPrograms] = {
     {"basic", {0, 0.02f, 0.5f, 0.39999998f, 0.5f, 0.47791162f}},
     {"wide", {0, 0.001f, 0.9f, 0.66999996f, 0.84f, 0.47791162f}},
     {"revolve", {1, 0.02f, 1, 0.91999996f, 0.895f, 0.07630522f}},
@@ -24,6 +26,16 @@ inline const FactoryProgram kFactoryPrograms[10] = {
     {"goblin voice", {1, 1, 0.78999996f, 0.53f, 0.84f, 0.99999994f}},
     {"circular", {0, 0.111f, 0.96f, 0.5f, 0.4f, 0.008032128f}},
 };
+
+// Where a program record starts in the bank, and where a parameter's value starts in a record.
+constexpr int32_t recordOffset(int32_t program)
+{
+    return kUnduloProgramSize * program;
+}
+constexpr int32_t valueOffset(UnduloParameter index)
+{
+    return 4 * index;
+}
 
 inline float readBigEndianFloat(const unsigned char* p)
 {
@@ -47,13 +59,14 @@ inline void writeBigEndianFloat(unsigned char* p, float value)
 // The bank chunk the table describes: big-endian values, names NUL-padded to 64 bytes.
 inline std::vector<unsigned char> factoryBankBytes()
 {
-    std::vector<unsigned char> bank(880, 0);
-    for (int p = 0; p < 10; ++p)
+    std::vector<unsigned char> bank(kUnduloBankSize, 0);
+    for (int p = 0; p < kNumUnduloPrograms; ++p)
     {
-        unsigned char* record = bank.data() + 88 * p;
-        for (int i = 0; i < 6; ++i)
-            writeBigEndianFloat(record + 4 * i, kFactoryPrograms[p].values[i]);
-        std::strcpy(reinterpret_cast<char*>(record + 24), kFactoryPrograms[p].name);
+        unsigned char* record = bank.data() + recordOffset(p);
+        for (int i = 0; i < kNumUnduloProgramParams; ++i)
+            writeBigEndianFloat(record + valueOffset(UnduloParameter(i)),
+                                kFactoryPrograms[p].values[i]);
+        std::strcpy(reinterpret_cast<char*>(record + kProgramNameOffset), kFactoryPrograms[p].name);
     }
     return bank;
 }
