@@ -38,8 +38,7 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
     case effCanBeAutomated:
         return canParameterBeAutomated(index) ? 1 : 0;
     case effString2Parameter:
-        if (!ptr)
-            return 0;
+        // A null text is handed over too: hosts ask this way whether text entry is taken.
         return string2parameter(index, hostText) ? 1 : 0;
     case effGetProgramNameIndexed:
         if (!ptr)

@@ -147,7 +147,6 @@ TEST_F(BadInputTest, NullPointersAreAnsweredWithZero)
         effEditOpen,
         effGetChunk,
         effSetChunk,
-        effString2Parameter,
         effGetProgramNameIndexed,
         effSetSpeakerArrangement,
         effGetEffectName,
@@ -164,8 +163,10 @@ TEST_F(BadInputTest, NullPointersAreAnsweredWithZero)
         const intptr_t value = opcode == effSetChunk ? kUnduloBankSize : 0;
         EXPECT_EQ(m_host.dispatch(opcode, 0, value, nullptr), 0) << "opcode " << opcode;
     }
-    // The one exception answers 1 without writing.
+    // The exceptions answer 1 without writing: the vendor string, and text entry, which hosts
+    // ask with a null text whether the plug-in takes typed values.
     EXPECT_EQ(m_host.dispatch(effGetVendorString, 0, 0, nullptr), 1);
+    EXPECT_EQ(m_host.dispatch(effString2Parameter, 2, 0, nullptr), 1);
     // Nothing was changed or reloaded on the way.
     EXPECT_EQ(m_host.getParameter(kParamLfoDepth), 0.25f);
     EXPECT_EQ(m_host.text(effGetProgramName), "basic");

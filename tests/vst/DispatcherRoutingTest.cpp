@@ -189,7 +189,6 @@ TEST_F(Dispatcher, NullPointersAnswerZeroWithoutReachingTheEffect)
         {effEditOpen, 0},
         {effGetChunk, 0},
         {effSetChunk, 88},
-        {effString2Parameter, 0},
         {effGetProgramNameIndexed, 0},
         {effSetSpeakerArrangement, 0},
         {effSetSpeakerArrangement, reinterpret_cast<intptr_t>(&arrangement)},
@@ -222,6 +221,9 @@ TEST_F(Dispatcher, PointerOpcodesHandTheHostsDataOver)
     EXPECT_EQ(call(effString2Parameter, 4, 0, number), 1);
     EXPECT_EQ(m_pEffect->m_nLastIndex, 4);
     EXPECT_EQ(number[0], 'X');
+    // A null text reaches the operation, which decides the answer.
+    EXPECT_EQ(call(effString2Parameter, 5, 0, nullptr), 1);
+    EXPECT_EQ(m_pEffect->m_nLastIndex, 5);
 
     VstSpeakerArrangement input{};
     VstSpeakerArrangement output{};

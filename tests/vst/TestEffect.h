@@ -132,7 +132,8 @@ public:
     bool string2parameter(int32_t index, char* text) override
     {
         m_nLastIndex = index;
-        text[0] = 'X'; // the host's buffer is the one handed over
+        if (text)
+            text[0] = 'X'; // the host's buffer is the one handed over
         return true;
     }
     bool setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) override
