@@ -80,12 +80,9 @@ void UnduloPlugIn::reinitAlgorithm()
     {
         m_nAlgoBlockSize.store(m_nBlockSize);
         setInitialDelay(m_pAlgo->getLatency());
-        // The new algorithm starts from the store's values, so that it never processes
-        // before wet and delay are set, even while a program is being loaded.
-        for (int32_t index : kDeliveryOrder)
-            deliverParameter(index, m_pStore ? m_pStore->getValue(index) : 0.0f);
     }
-    // Every tracked parameter goes to the new algorithm again with the next processing call.
+    // Every tracked parameter goes to the new algorithm once, with the next processing call: a
+    // second delivery would re-align the sine and restart the delay's glide.
     if (m_pStore)
         m_pStore->resetChangedMarks(COpcodesBasis::kMarkProcessing);
     if (m_pAlgo)

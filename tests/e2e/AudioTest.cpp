@@ -156,9 +156,8 @@ TEST(Audio, OutputEqualsTheAlgorithmDrivenDirectly)
     host.resume();
 
     UnduloAlgo algo(1, 44100, 1, 1024);
-    setAllAlgorithmParameters(algo, plainValues(normalised).data()); // on creation
     algo.resume();
-    // The first processing call delivers all again.
+    // The first processing call delivers all six.
     setAllAlgorithmParameters(algo, plainValues(normalised).data());
 
     // Parameter changes between calls, some outside every range (limited before delivery).
@@ -252,4 +251,67 @@ TEST(Audio, AccumulatingAndDoublePrecisionCallsDoNothing)
         ASSERT_EQ(outD[i], -7.0);
     }
     EXPECT_EQ(effect->flags & 0x1000, 0); // no double-precision processing offered
+}
+
+// After each kind of re-creation the effect must sound like a fresh algorithm that got the
+// program's values once, and the same input since.
+TEST(Audio, ReCreatedAlgorithmGetsItsValuesOnce)
+{
+    struct Kind
+    {
+        const char* what;
+        void (*recreate)(PluginHost&);
+        int32_t sampleRate;
+        int32_t blockFrames;
+        bool resumed;
+    } const kinds[] = {
+        {"sample rate",
+         [](PluginHost& h)
+         {
+             h.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+             h.resume();
+         },
+         48000, 1024, true},
+        {"block size",
+         [](PluginHost& h)
+         {
+             h.dispatch(effSetBlockSize, 0, 512);
+             h.resume();
+         },
+         44100, 512, true},
+        {"oversized block", [](PluginHost&) {}, 44100, 2048, false},
+    };
+    const std::vector<float> signal = makeSignal(12 * 2048);
+    for (int32_t program : {0, 3, 9}) // sine, square and sine again at another rate
+    {
+        const std::vector<float> plain = plainValues(kFactoryPrograms[program].values);
+        for (const Kind& kind : kinds)
+        {
+            PluginHost host;
+            host.dispatch(effSetProgram, 0, program);
+            host.resume();
+            host.render(makeSignal(4 * 512), 512); // a history the new algorithm must forget
+            kind.recreate(host);
+            const std::vector<float> actual = host.render(signal, kind.blockFrames);
+
+            UnduloAlgo algo(1, kind.sampleRate, 1, kind.blockFrames);
+            if (kind.resumed)
+                algo.resume();
+            setAllAlgorithmParameters(algo, plain.data());
+            std::vector<float> expected(signal.size());
+            for (size_t start = 0; start < signal.size();
+                 start += static_cast<size_t>(kind.blockFrames))
+            {
+                float* in[] = {const_cast<float*>(signal.data() + start)};
+                float* out[] = {expected.data() + start};
+                algo.process(in, out, kind.blockFrames, false);
+            }
+            EXPECT_EQ(std::memcmp(expected.data(), actual.data(), signal.size() * sizeof(float)), 0)
+                << kFactoryPrograms[program].name << ", " << kind.what;
+            float peak = 0.0f;
+            for (float v : actual)
+                peak = std::max(peak, std::fabs(v));
+            EXPECT_GT(peak, 0.1f);
+        }
+    }
 }

@@ -65,7 +65,6 @@ protected:
                                                    const float (&plain)[kNumUnduloHostParams])
 {
     UnduloAlgo algo(1, 44100, 1, 1024);
-    setAllAlgorithmParameters(algo, plain);
     algo.resume();
     setAllAlgorithmParameters(algo, plain);
     host.resume();
