@@ -213,12 +213,15 @@ void CPluginBasis::processReplacing(float** inputs, float** outputs, int32_t fra
 
     // A block larger than the algorithm was made for re-creates it here, before processing.
     // This thread never waits: while a set-up thread changes the configuration the call is
-    // skipped.
+    // skipped, and a skipped call plays silence (a clean dropout rather than stale buffers).
     if (frames > m_nCurrentBlockSize.load() ||
         (m_bReady.load() && frames > m_nAlgoBlockSize.load()))
     {
         if (!tryLockConfiguration())
+        {
+            writeSilence(outputs, frames);
             return;
+        }
         if (frames > m_nBlockSize)
             applyBlockSize(frames);
         reinitAlgorithm();
@@ -228,9 +231,20 @@ void CPluginBasis::processReplacing(float** inputs, float** outputs, int32_t fra
     // Raised before the ready flags are read: a set-up thread that lowered them and then sees
     // this flag fall knows that no call is inside the algorithm.
     m_bProcessing.store(true);
-    if (m_bReady.load() && !m_bHeld.load() && frames <= m_nAlgoBlockSize.load())
+    const bool ready = m_bReady.load();
+    const bool held = m_bHeld.load();
+    if (ready && !held && frames <= m_nAlgoBlockSize.load())
         processInAlgorithm(inputs, outputs, frames, false);
+    else if (ready || held)
+        writeSilence(outputs, frames);
+    // With no algorithm and no set-up running (before the first resume) nothing is written.
     m_bProcessing.store(false);
+}
+
+void CPluginBasis::writeSilence(float** outputs, int32_t frames) const
+{
+    for (int32_t c = 0; c < m_effect.numOutputs; ++c)
+        std::memset(outputs[c], 0, static_cast<size_t>(frames) * sizeof(float));
 }
 
 void CPluginBasis::processInAlgorithm(float** /*in*/, float** /*out*/, int32_t /*frames*/,

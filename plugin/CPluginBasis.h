@@ -82,6 +82,8 @@ protected:
     void waitWhileProcessing() const;
     // The block size change itself, for callers that hold the configuration lock.
     void applyBlockSize(int32_t blockSize);
+    // Zeroes frames of every output: what a call skipped during a set-up plays.
+    void writeSilence(float** outputs, int32_t frames) const;
     // The framework editor that the product made the effect's editor (null when the effect has
     // no editor or another one).
     CEditorBasis* getEditorBasis() const;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -12,7 +13,13 @@
 // The host's processing thread runs while its other thread keeps changing the configuration:
 // sample rates, suspend and resume, block sizes, arrangements, programs, chunks and parameters,
 // while the processing thread also plays automation.
-// ThreadSanitizer reports any race; the outputs must stay finite.
+// ThreadSanitizer reports any race; the outputs must stay finite, and every call writes its
+// outputs: a call skipped while a set-up runs writes silence, never leaves what was there.
+namespace
+{
+constexpr float kUnwritten = -1234.5f;
+} // namespace
+
 TEST(Concurrency, ProcessingSurvivesReconfigurationOnAnotherThread)
 {
     PluginHost host;
@@ -22,6 +29,7 @@ TEST(Concurrency, ProcessingSurvivesReconfigurationOnAnotherThread)
     std::atomic<bool> stop{false};
     std::atomic<long> calls{0};
     std::atomic<bool> finite{true};
+    std::atomic<long> unwritten{0};
     std::thread processing(
         [&]
         {
@@ -38,10 +46,15 @@ TEST(Concurrency, ProcessingSurvivesReconfigurationOnAnotherThread)
                 if (n % 5 == 0)
                     host.setParameter(static_cast<int32_t>(n % kNumUnduloHostParams),
                                       static_cast<float>(n % 7) / 6.0f);
+                // A value the effect never puts out marks what the call left unwritten.
+                std::fill(out.begin(), out.begin() + frames, kUnwritten);
                 host.process(in.data(), out.data(), frames);
                 for (int32_t i = 0; i < frames; ++i)
                 {
-                    if (!std::isfinite(out[static_cast<size_t>(i)]))
+                    const float v = out[static_cast<size_t>(i)];
+                    if (v == kUnwritten)
+                        unwritten.fetch_add(1);
+                    else if (!std::isfinite(v))
                         finite.store(false);
                 }
                 ++n;
@@ -99,4 +112,5 @@ TEST(Concurrency, ProcessingSurvivesReconfigurationOnAnotherThread)
     processing.join();
     EXPECT_GT(calls.load(), 100);
     EXPECT_TRUE(finite.load());
+    EXPECT_EQ(unwritten.load(), 0);
 }
