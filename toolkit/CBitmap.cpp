@@ -86,22 +86,57 @@ CBitmap* CBitmap::fromFile(const std::string& path)
     return new CBitmap(bytes.data(), bytes.size());
 }
 
-bool CBitmap::decode(const void* pngData, std::size_t size)
+namespace
 {
-    m_nWidth = m_nHeight = 0;
-    m_pixels.clear();
-    if (!pngData || size == 0)
-        return false;
-    png_image image;
+// Reads the signature and the chunks before the first image data into `image`; false (with
+// nothing left to free) for no PNG, a damaged header or a size beyond the limits.
+bool beginRead(png_image& image, const void* pngData, std::size_t size)
+{
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, pngData, size))
+    if (!pngData || size == 0 || !png_image_begin_read_from_memory(&image, pngData, size))
         return false;
     if (!acceptableSize(image.width, image.height))
     {
         png_image_free(&image);
         return false;
     }
+    return true;
+}
+} // namespace
+
+bool CBitmap::readSize(const void* pngData, std::size_t size, std::int32_t& width,
+                       std::int32_t& height)
+{
+    width = height = 0;
+    png_image image;
+    if (!beginRead(image, pngData, size))
+        return false;
+    png_image_free(&image);
+    width = static_cast<std::int32_t>(image.width);
+    height = static_cast<std::int32_t>(image.height);
+    return true;
+}
+
+bool CBitmap::readSize(std::int32_t resourceId, std::int32_t& width, std::int32_t& height)
+{
+    platform::ResourceData data;
+    if (!platform::findResource(platform::getModuleHandle(), "PNG", resourceId, data))
+    {
+        width = height = 0;
+        return false;
+    }
+    return readSize(data.bytes, data.size, width, height);
+}
+
+bool CBitmap::decode(const void* pngData, std::size_t size)
+{
+    m_nWidth = m_nHeight = 0;
+    m_pixels.clear();
+    m_nOpaque = -1;
+    png_image image;
+    if (!beginRead(image, pngData, size))
+        return false;
     image.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
@@ -128,14 +163,51 @@ void CBitmap::setPixel(std::int32_t x, std::int32_t y, CColor color)
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
         return;
     std::uint8_t* p = m_pixels.data() + (std::size_t(y) * m_nWidth + x) * 4;
+    m_nOpaque = -1;
     p[0] = color.red;
     p[1] = color.green;
     p[2] = color.blue;
     p[3] = color.alpha;
 }
 
+bool CBitmap::isOpaque() const
+{
+    if (m_nOpaque < 0)
+    {
+        bool opaque = isLoaded();
+        for (std::size_t i = 3; opaque && i < m_pixels.size(); i += 4)
+            opaque = m_pixels[i] == 255;
+        m_nOpaque = opaque ? 1 : 0;
+    }
+    return m_nOpaque == 1;
+}
+
 namespace
 {
+// Blends `count` pixels by their own alpha. Blending an opaque pixel writes it as it is and a
+// fully transparent one leaves the destination alone, so opaque runs are copied whole and
+// transparent pixels skipped: the same pixels as blending each one, at the cost of a copy.
+void blendRow(std::uint8_t* d, const std::uint8_t* s, std::size_t count)
+{
+    std::size_t i = 0;
+    while (i < count)
+    {
+        const std::uint8_t* p = s + i * 4;
+        if (p[3] == 255)
+        {
+            std::size_t end = i + 1;
+            while (end < count && s[end * 4 + 3] == 255)
+                ++end;
+            std::memcpy(d + i * 4, p, (end - i) * 4);
+            i = end;
+            continue;
+        }
+        if (p[3] != 0)
+            toolkit::blendPixel(d + i * 4, p[0], p[1], p[2], p[3]);
+        ++i;
+    }
+}
+
 // Copies or blends the bitmap's pixels from `offset` into `rect` of the context.
 void blit(const CBitmap& bitmap, CDrawContext* context, const CRect& rect, const CPoint& offset,
           BlitMode mode, unsigned globalAlpha, CColor key)
@@ -154,6 +226,9 @@ void blit(const CBitmap& bitmap, CDrawContext* context, const CRect& rect, const
         return;
     const std::int32_t bw = bitmap.getWidth();
     const std::uint8_t* pixels = bitmap.getPixels();
+    // Blending an opaque bitmap at full strength is copying it.
+    if (mode == BlitMode::Blend && globalAlpha >= 255 && bitmap.isOpaque())
+        mode = BlitMode::Copy;
     for (CCoord y = area.top; y < area.bottom; ++y)
     {
         const std::int32_t sy = y - source.top;
@@ -182,10 +257,14 @@ void blit(const CBitmap& bitmap, CDrawContext* context, const CRect& rect, const
             }
             break;
         case BlitMode::Blend:
+            if (globalAlpha >= 255)
+            {
+                blendRow(d, s, count);
+                break;
+            }
             for (std::size_t i = 0; i < count; ++i, s += 4, d += 4)
             {
-                const unsigned a = globalAlpha >= 255 ? s[3] : toolkit::mul255(s[3], globalAlpha);
-                toolkit::blendPixel(d, s[0], s[1], s[2], a);
+                toolkit::blendPixel(d, s[0], s[1], s[2], toolkit::mul255(s[3], globalAlpha));
             }
             break;
         }

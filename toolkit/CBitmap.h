@@ -34,6 +34,13 @@ public:
     // Reads a PNG file; an empty bitmap when it cannot be read.
     static CBitmap* fromFile(const std::string& path);
 
+    // The size of a PNG from its header alone, without decoding the pixels: answers false, with
+    // width and height 0, for data that the decoder would refuse before reading the pixels (no
+    // PNG, a damaged header, a size beyond the decoder's limits) or an unknown resource id.
+    static bool readSize(const void* pngData, std::size_t size, std::int32_t& width,
+                         std::int32_t& height);
+    static bool readSize(std::int32_t resourceId, std::int32_t& width, std::int32_t& height);
+
     bool isLoaded() const { return m_nWidth > 0 && m_nHeight > 0; }
     std::int32_t getWidth() const { return m_nWidth; }
     std::int32_t getHeight() const { return m_nHeight; }
@@ -56,6 +63,9 @@ public:
     void drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint(),
                         std::uint8_t alpha = 255);
 
+    // True when every pixel has alpha 255, so that blending it equals copying it.
+    bool isOpaque() const;
+
     CColor getPixel(std::int32_t x, std::int32_t y) const;
     void setPixel(std::int32_t x, std::int32_t y, CColor color);
     // Rows of width × 4 bytes (R, G, B, A), top row first.
@@ -73,4 +83,6 @@ private:
     bool m_bNoAlpha = true;
     CColor m_transparentColor = kTransparentKeyCColor;
     std::vector<std::uint8_t> m_pixels;
+    // isOpaque's answer once known: -1 unknown, 0 no, 1 yes. Pixels written make it unknown.
+    mutable std::int8_t m_nOpaque = -1;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -126,6 +127,18 @@ void CDrawContext::fillCanvasRect(const CRect& canvasRect, CColor color)
     area.bound(m_pCanvas->getBounds());
     if (area.isEmpty())
         return;
+    const std::size_t rowBytes = std::size_t(area.right - area.left) * 4;
+    if (color.alpha == 255)
+    {
+        // An opaque colour replaces what is there: the first row is filled, the others copy it.
+        std::uint8_t* first = m_pCanvas->getRow(area.top) + std::size_t(area.left) * 4;
+        const std::uint8_t pixel[4] = {color.red, color.green, color.blue, 255};
+        for (std::size_t i = 0; i < rowBytes; i += 4)
+            std::memcpy(first + i, pixel, 4);
+        for (CCoord y = area.top + 1; y < area.bottom; ++y)
+            std::memcpy(m_pCanvas->getRow(y) + std::size_t(area.left) * 4, first, rowBytes);
+        return;
+    }
     for (CCoord y = area.top; y < area.bottom; ++y)
     {
         std::uint8_t* d = m_pCanvas->getRow(y) + std::size_t(area.left) * 4;

@@ -196,10 +196,23 @@ bool CFrame::isTypeOf(const char* type) const
 // and blends the background bitmap over it by alpha.
 void CFrame::drawBackgroundRect(CDrawContext* context, const CRect& rect)
 {
-    const CColor fill = context->getFillColor();
-    context->setFillColor(m_bTransparent ? buttonFace() : m_backgroundColor);
-    context->fillRect(rect);
-    context->setFillColor(fill);
+    // Beneath an opaque background that covers the area the fill would not show.
+    bool hidden = false;
+    if (m_pBackground && m_pBackground->isOpaque())
+    {
+        CRect covered(m_size.left - m_backOffset.x, m_size.top - m_backOffset.y,
+                      m_size.left - m_backOffset.x + m_pBackground->getWidth(),
+                      m_size.top - m_backOffset.y + m_pBackground->getHeight());
+        covered.bound(m_size);
+        hidden = rect.intersect(covered) == rect;
+    }
+    if (!hidden)
+    {
+        const CColor fill = context->getFillColor();
+        context->setFillColor(m_bTransparent ? buttonFace() : m_backgroundColor);
+        context->fillRect(rect);
+        context->setFillColor(fill);
+    }
     drawBackgroundBitmap(context, rect);
 }
 

@@ -13,21 +13,24 @@ namespace
 constexpr std::int32_t kWidth = 189;
 constexpr std::int32_t kHeight = 250;
 
-// A window-sized bitmap whose alpha varies over every value.
-CBitmap* makeBackground()
+// A window-sized bitmap whose alpha varies over every value, or an opaque one.
+CBitmap* makeBackground(bool opaque = false)
 {
     auto* bitmap = new CBitmap(kWidth, kHeight);
     for (std::int32_t y = 0; y < kHeight; ++y)
         for (std::int32_t x = 0; x < kWidth; ++x)
             bitmap->setPixel(x, y,
-                             CColor{std::uint8_t(x), std::uint8_t(y), 128, std::uint8_t(x + y)});
+                             CColor{std::uint8_t(x), std::uint8_t(y), 128,
+                                    opaque ? std::uint8_t(255) : std::uint8_t(x + y)});
     return bitmap;
 }
 
+// Arguments: copied (no alpha), blended with every alpha, and an opaque bitmap blended (as the
+// product's background is), which comes down to a copy.
 void blitBackground(benchmark::State& state)
 {
-    CBitmap* bitmap = makeBackground();
-    bitmap->setNoAlpha(state.range(0) != 0);
+    CBitmap* bitmap = makeBackground(state.range(0) == 2);
+    bitmap->setNoAlpha(state.range(0) == 1);
     CCanvas canvas(kWidth, kHeight, kGreyCColor);
     CDrawContext context(&canvas);
     const CRect all(0, 0, kWidth, kHeight);
@@ -36,10 +39,11 @@ void blitBackground(benchmark::State& state)
         bitmap->draw(&context, all);
         benchmark::DoNotOptimize(canvas.getPixels());
     }
-    state.SetLabel(state.range(0) ? "copied" : "blended");
+    static const char* const labels[] = {"blended", "copied", "opaque, blended"};
+    state.SetLabel(labels[state.range(0)]);
     bitmap->forget();
 }
-BENCHMARK(blitBackground)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(blitBackground)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void drawValueText(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "toolkit/CBitmap.h"
 #include "toolkit/CDrawContext.h"
+#include "toolkit/PixelBlend.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -105,6 +106,42 @@ TEST(CBitmapTest, DamagedOrMissingDataGivesAnEmptyBitmap)
     missingFile->forget();
 }
 
+TEST(CBitmapTest, ReadSizeTakesTheSizeFromTheHeaderAloneAndRefusesWhatTheDecoderRefuses)
+{
+    const std::vector<std::uint8_t> png = pngOf(makeSource());
+    std::vector<std::uint8_t> badChecksum = png;
+    badChecksum[29] ^= 0xff;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool read;
+        std::int32_t width, height;
+    };
+    const Case cases[] = {
+        {"whole", png, true, 6, 4},
+        {"empty", {}, false, 0, 0},
+        {"no PNG", {1, 2, 3}, false, 0, 0},
+        {"cut inside the header", {png.begin(), png.begin() + 20}, false, 0, 0},
+        {"header checksum damaged", badChecksum, false, 0, 0},
+        {"beyond the decoder's limits", withClaimedSize(png, 60000, 60000), false, 0, 0},
+        // Nothing after the header is read, so rows that the data lacks go unnoticed.
+        {"more rows claimed than the data holds", withClaimedSize(png, 6, 400), true, 6, 400},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::int32_t width = -1, height = -1;
+        EXPECT_EQ(CBitmap::readSize(c.bytes.data(), c.bytes.size(), width, height), c.read);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+    std::int32_t width = -1, height = -1;
+    EXPECT_FALSE(CBitmap::readSize(-12345, width, height));
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+}
+
 TEST(CBitmapTest, ResourceBitmapsDecodeById)
 {
     CBitmap* strip = new CBitmap(1002);
@@ -169,6 +206,70 @@ TEST(CBitmapTest, AlphaBlendingFollowsTheDocumentedFormula)
     EXPECT_EQ(blendOnce([&](CDrawContext& c) { bitmap->draw(&c, CRect(0, 0, 1, 1)); }),
               expected(64));
     bitmap->forget();
+}
+
+TEST(CBitmapTest, FullStrengthBlendCopiesOpaqueRunsAndGivesThePixelsOfBlendingEachOne)
+{
+    // Rows of opaque runs of several lengths between transparent and translucent pixels, and
+    // an opaque bitmap that one translucent pixel written later must make blend again.
+    auto mixed = [](int x, int y)
+    {
+        const int phase = (x + 3 * y) % 9;
+        const std::uint8_t alpha = phase < 4 ? 255 : phase == 4 ? 0 : std::uint8_t(25 * phase);
+        return CColor{std::uint8_t(20 * x), std::uint8_t(30 * y), 90, alpha};
+    };
+    auto opaque = [](int x, int y) {
+        return CColor{std::uint8_t(20 * x), 7, std::uint8_t(y), 255};
+    };
+    struct Case
+    {
+        const char* name;
+        CColor (*pixel)(int, int);
+        bool madeTranslucent;
+    };
+    const Case cases[] = {{"mixed alpha", +mixed, false},
+                          {"opaque", +opaque, false},
+                          {"opaque, then one pixel translucent", +opaque, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CBitmap* bitmap = new CBitmap(11, 5);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 11; ++x)
+                bitmap->setPixel(x, y, c.pixel(x, y));
+        auto under = [](int x, int y) {
+            return CColor{std::uint8_t(9 * x), 200, std::uint8_t(11 * y), 255};
+        };
+        CCanvas canvas(14, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 14; ++x)
+                canvas.setPixel(x, y, under(x, y));
+        CDrawContext context(&canvas);
+        bitmap->drawAlphaBlend(&context, CRect(0, 0, 14, 8)); // first draw learns "opaque"
+        if (c.madeTranslucent)
+            bitmap->setPixel(5, 2, CColor{250, 0, 0, 100});
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 14; ++x)
+                canvas.setPixel(x, y, under(x, y));
+        // From offset (1, 1) into (2, 1)..(13, 7), clipped at both ends of every row.
+        context.pushClipRect(CRect(3, 2, 12, 6));
+        bitmap->drawAlphaBlend(&context, CRect(2, 1, 13, 7), CPoint(1, 1));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 14; ++x)
+            {
+                std::uint8_t expected[4] = {under(x, y).red, under(x, y).green, under(x, y).blue,
+                                            255};
+                if (x >= 3 && x < 12 && y >= 2 && y < 6)
+                {
+                    const CColor s = bitmap->getPixel(x - 2 + 1, y - 1 + 1);
+                    toolkit::blendPixel(expected, s.red, s.green, s.blue, s.alpha);
+                }
+                EXPECT_EQ(canvas.getPixel(x, y),
+                          (CColor{expected[0], expected[1], expected[2], expected[3]}))
+                    << x << "," << y;
+            }
+        bitmap->forget();
+    }
 }
 
 TEST(CBitmapTest, TransparentDrawLeavesOutTheKeyColourAndBlendsUnlessNoAlpha)

@@ -182,6 +182,27 @@ TEST(CFrameTest, TransparentFrameBlendsItsBackgroundOverTheButtonFace)
     frame->forget();
 }
 
+TEST(CFrameTest, AnOpaqueBackgroundSmallerThanTheFrameLeavesTheButtonFaceBeyondIt)
+{
+    // The fill beneath is left out only where the opaque background covers it.
+    CFrame* frame = new CFrame(CRect(0, 0, 4, 3), nullptr, nullptr);
+    CBitmap* background = new CBitmap(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            background->setPixel(x, y, kRedCColor);
+    frame->setBackground(background);
+    background->forget();
+    frame->setTransparency(true);
+    frame->getCanvas().clear(kBlueCColor);
+    frame->redraw();
+    const CColor face{240, 240, 240, 255};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(frame->getCanvas().getPixel(x, y), x < 2 && y < 2 ? kRedCColor : face)
+                << x << "," << y;
+    frame->forget();
+}
+
 TEST(CFrameTest, SetSizeResizesTheCanvasAndRedrawsEverything)
 {
     CFrame* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr);
