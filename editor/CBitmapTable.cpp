@@ -19,10 +19,7 @@ void CBitmapTable::load(const int32_t* ids, int32_t count, int32_t defaultId, bo
     std::sort(sorted.begin(), sorted.end());
     m_nFirstId = sorted.front();
     m_nDefaultId = defaultId == -1 ? m_nFirstId : defaultId;
-    // Ids in a description are resource numbers (16 bits), so the span stays small; a wider
-    // span is cut rather than allocated.
-    const int64_t span = static_cast<int64_t>(sorted.back()) - m_nFirstId + 1;
-    m_nCount = static_cast<int32_t>(std::min<int64_t>(span, 65536));
+    m_nCount = slotCount(m_nFirstId, sorted.back());
     m_pIds = new int32_t[m_nCount];
     m_ppBitmaps = new CBitmap*[m_nCount];
     for (int32_t slot = 0; slot < m_nCount; ++slot)
@@ -40,6 +37,25 @@ void CBitmapTable::load(const int32_t* ids, int32_t count, int32_t defaultId, bo
             m_ppBitmaps[slot] = nullptr;
         }
     }
+}
+
+int32_t CBitmapTable::slotCount(int32_t firstId, int32_t lastId)
+{
+    const int64_t span = static_cast<int64_t>(lastId) - firstId + 1;
+    return static_cast<int32_t>(std::min<int64_t>(span, 65536));
+}
+
+bool CBitmapTable::readSize(const int32_t* ids, int32_t count, int32_t id, int32_t& width,
+                            int32_t& height)
+{
+    width = height = 0;
+    if (!ids || count <= 0 || id < 0 || std::find(ids, ids + count, id) == ids + count)
+        return false;
+    const auto [first, last] = std::minmax_element(ids, ids + count);
+    if (static_cast<int64_t>(id) - *first >= slotCount(*first, *last))
+        return false;
+    CBitmap::readSize(id, width, height);
+    return true;
 }
 
 CBitmap* CBitmapTable::get(int32_t id) const

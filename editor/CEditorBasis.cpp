@@ -67,10 +67,10 @@ int32_t CEditorBasis::initDescription()
     }
     for (int64_t id = m_resources.firstId; id <= m_resources.lastId; ++id)
         loadDescription(static_cast<int32_t>(id), 0);
+    // Only the window's size is needed until the window opens, so the bitmaps are not decoded.
+    m_bSizeOnlyReading = true;
     loadDescription(m_resources.mainId, kFirstReading);
-    // Only the size stays; the bitmaps are loaded again when the window opens.
-    setRectFromBackground();
-    m_bitmaps.releaseAll();
+    m_bSizeOnlyReading = false;
     return 0;
 }
 
@@ -125,8 +125,18 @@ bool CEditorBasis::applyDescription(IByteStream& text, int32_t flags)
         const int32_t count = m_pParser->getResourceCount();
         std::vector<int32_t> ids(static_cast<size_t>(std::max(count, 0)));
         m_pParser->getResourceIds(ids.data(), count);
-        m_bitmaps.load(ids.data(), count, m_nBackgroundId, true);
-        setRectFromBackground();
+        if (m_bSizeOnlyReading)
+        {
+            // The background's PNG header gives the size that its decoded bitmap would.
+            int32_t width = 0, height = 0;
+            if (CBitmapTable::readSize(ids.data(), count, m_nBackgroundId, width, height))
+                setRect(0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width));
+        }
+        else
+        {
+            m_bitmaps.load(ids.data(), count, m_nBackgroundId, true);
+            setRectFromBackground();
+        }
     }
     if (flags & kApplyControls)
     {

@@ -205,5 +205,7 @@ protected:
     // the window: the only one that touches toolkit objects.
     bool m_bHasDescription = false;
     bool m_bLastReadingFailed = false;
+    // During the set-up's reading: bitmaps give only the window's size, from the PNG header.
+    bool m_bSizeOnlyReading = false;
     std::atomic<std::thread::id> m_uiThread{};
 };

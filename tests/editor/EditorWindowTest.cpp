@@ -3,10 +3,13 @@
 #include "EditorFixture.h"
 
 #include "description/ControlDescription.h"
+#include "editor/CBitmapTable.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CControl.h"
 #include "toolkit/CView.h"
 #include "vst/ERect.h"
+
+#include <vector>
 
 using namespace editortest;
 
@@ -22,6 +25,40 @@ TEST_F(EditorTest, RectangleIsTheBackgroundsSizeBeforeTheFirstOpen)
     // Only the size stays after the set-up: no bitmap is held until the window opens.
     EXPECT_EQ(CBitmap::getLiveCount(), 0);
     EXPECT_FALSE(m_pEditor->areControlsBuilt());
+}
+
+TEST(CBitmapTableTest, ReadSizeAnswersWhatLoadingTheSameIdsGives)
+{
+    // The set-up takes the window's size from the background's header; it must be the size
+    // that the decoded table would give, including no bitmap and empty bitmaps.
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> ids;
+        int32_t id;
+    };
+    const Case cases[] = {
+        {"the background", {1003, 1001, 1002}, 1001},
+        {"the knob strip", {1001, 1002, 1003}, 1002},
+        {"listed without a resource", {1001, 1999}, 1999},
+        {"a gap between listed ids", {1001, 1003}, 1002},
+        {"below the table", {1001, 1003}, 1000},
+        {"no id", {1001}, -1},
+        {"beyond the widest table", {1001, 1001 + 70000}, 1001 + 70000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CBitmapTable table;
+        table.load(c.ids.data(), static_cast<int32_t>(c.ids.size()), -1, true);
+        const CBitmap* decoded = table.get(c.id);
+        int32_t width = -1, height = -1;
+        EXPECT_EQ(CBitmapTable::readSize(c.ids.data(), static_cast<int32_t>(c.ids.size()), c.id,
+                                         width, height),
+                  decoded != nullptr);
+        EXPECT_EQ(width, decoded ? decoded->getWidth() : 0);
+        EXPECT_EQ(height, decoded ? decoded->getHeight() : 0);
+    }
 }
 
 TEST_F(EditorTest, OpenBuildsEveryDescribedControlOnTheFrame)
