@@ -3,9 +3,11 @@
 #include "platform/SystemColors.h"
 #include "toolkit/AEffGUIEditor.h"
 #include "toolkit/CBitmap.h"
+#include "toolkit/CFrameWindow.h"
 #include "toolkit/CTooltipSupport.h"
 #include "toolkit/VSTGUIEditorInterface.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -23,6 +25,8 @@ CFrame::CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* edi
       m_canvas(size.width(), size.height(), buttonFace()), m_context(&m_canvas)
 {
     m_pParentFrame = this;
+    if (systemWindow)
+        m_pWindow = CFrameWindow::create(this, systemWindow);
 }
 
 CFrame::~CFrame()
@@ -37,6 +41,7 @@ CFrame::~CFrame()
         support->forget();
     }
     removeAll(true);
+    m_pWindow.reset();
 }
 
 std::int32_t CFrame::getKnobMode() const
@@ -51,7 +56,11 @@ bool CFrame::setSize(CCoord width, CCoord height)
     m_size = CRect(0, 0, width, height);
     m_mouseableArea = m_size;
     if (m_canvas.getWidth() != width || m_canvas.getHeight() != height)
+    {
         m_canvas.resize(width, height, buttonFace());
+        if (m_pWindow)
+            m_pWindow->setSize(width, height);
+    }
     m_context.resetClipRect();
     invalid();
     return true;
@@ -132,6 +141,11 @@ std::int32_t CFrame::update(CDrawContext* /*context*/)
         setDirty(false);
         m_nLastUpdateAreas = 1;
         ++m_nDrawPasses;
+        if (m_pWindow)
+        {
+            m_pWindow->present(m_size);
+            m_pWindow->flush();
+        }
         return 1;
     }
     m_nLastUpdateAreas = m_nDirtyAreas;
@@ -139,12 +153,21 @@ std::int32_t CFrame::update(CDrawContext* /*context*/)
         return 0;
     // Every listed area is painted from the frame's background up, so overlapping areas and
     // views that reach into an area come out right; then everything drawn is clean.
+    // Drawing may list new areas for the next update, so this one works on its own copy.
     const std::int32_t count = m_nDirtyAreas;
+    CRect areas[kMaxDirtyAreas];
+    std::copy(m_dirtyAreas, m_dirtyAreas + count, areas);
     m_nDirtyAreas = 0;
     for (std::int32_t i = 0; i < count; ++i)
-        paintArea(m_dirtyAreas[i]);
+        paintArea(areas[i]);
     setDirty(false);
     ++m_nDrawPasses;
+    if (m_pWindow)
+    {
+        for (std::int32_t i = 0; i < count; ++i)
+            m_pWindow->present(areas[i]);
+        m_pWindow->flush();
+    }
     return count;
 }
 
@@ -157,6 +180,8 @@ void CFrame::paintArea(const CRect& area)
 
 void CFrame::idle()
 {
+    if (m_pWindow)
+        m_pWindow->pollEvents();
     if (m_pTooltipSupport)
         m_pTooltipSupport->idle();
     update();
@@ -178,7 +203,7 @@ void CFrame::drawRect(CDrawContext* context, const CRect& updateRect)
     if (!context)
         return;
     CViewContainer::drawRect(context, updateRect);
-    if (m_pTooltipSupport && m_pTooltipSupport->isShowing() &&
+    if (m_pTooltipSupport && m_pTooltipSupport->isShowing() && !m_pTooltipSupport->isInPopup() &&
         m_pTooltipSupport->getTooltipRect().rectOverlap(updateRect))
     {
         context->pushClipRect(updateRect);

@@ -14,8 +14,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
+class CFrameWindow;
 class CTooltipSupport;
 class VSTGUIEditorInterface;
 
@@ -23,11 +25,16 @@ class CFrame : public CViewContainer
 {
 public:
     // `systemWindow` is the host's parent window, kept as an opaque handle; `editor` may be null.
+    // On a real window of the system the frame opens a child window there that shows its canvas
+    // and brings input; otherwise (null, or a handle that names no window) it stays headless.
     CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
-    // Removes the modal view (handing it back), forgets all children and the tooltip support.
+    // Removes the modal view (handing it back), forgets all children and the tooltip support,
+    // then closes the window.
     ~CFrame() override;
 
     void* getSystemWindow() const { return m_pSystemWindow; }
+    // The live window, or null for a headless frame.
+    CFrameWindow* getPlatformWindow() const { return m_pWindow.get(); }
     VSTGUIEditorInterface* getEditor() const { return m_pEditor; }
     // The editor's knob mode, or the process-wide mode when there is no editor.
     std::int32_t getKnobMode() const;
@@ -41,11 +48,12 @@ public:
     const CCanvas& getCanvas() const { return m_canvas; }
     CDrawContext* getDrawContext() { return &m_context; }
 
-    // Redraws what is dirty (views and invalidated areas) into the canvas; a clean frame draws
-    // nothing. Answers the number of areas redrawn. `context` is ignored (the frame always draws
+    // Redraws what is dirty (views and invalidated areas) into the canvas, and shows those areas
+    // in the window when there is one; a clean frame draws nothing. Answers the number of areas
+    // redrawn. `context` is ignored (the frame always draws
     // into its canvas); it is there for callers that hold one.
     std::int32_t update(CDrawContext* context = nullptr);
-    // The frame's periodic work: tooltip timing, then update.
+    // The frame's periodic work: the window's pending input, tooltip timing, then update.
     void idle();
     // Redraws everything at once.
     void redraw();
@@ -129,6 +137,7 @@ private:
     static constexpr int kMaxDirtyAreas = 64;
 
     void* m_pSystemWindow;
+    std::unique_ptr<CFrameWindow> m_pWindow;
     VSTGUIEditorInterface* m_pEditor;
     CCanvas m_canvas;
     CDrawContext m_context;

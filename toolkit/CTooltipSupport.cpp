@@ -1,8 +1,10 @@
 #include "toolkit/CTooltipSupport.h"
 
 #include "platform/TickClock.h"
+#include "toolkit/CCanvas.h"
 #include "toolkit/CDrawContext.h"
 #include "toolkit/CFrame.h"
+#include "toolkit/CFrameWindow.h"
 #include "toolkit/CView.h"
 
 #include <algorithm>
@@ -40,13 +42,21 @@ std::uint64_t CTooltipSupport::now() const
     return m_pClock ? m_pClock() : platform::tickCount();
 }
 
+void CTooltipSupport::restartWait()
+{
+    m_nRestSince = now();
+    if (m_pFrame && m_pView)
+        if (CFrameWindow* window = m_pFrame->getPlatformWindow())
+            window->startTimer(m_nDelay);
+}
+
 void CTooltipSupport::onMouseEntered(CView* view, const CPoint& where)
 {
     hide();
     m_pView = view;
     m_lastPoint = where;
-    m_nRestSince = now();
     m_bSuppressed = false;
+    restartWait();
 }
 
 void CTooltipSupport::onMouseExited(CView* view)
@@ -68,7 +78,7 @@ void CTooltipSupport::onMouseMoved(CView* view, const CPoint& where)
         return;
     m_lastPoint = where;
     if (!m_bShowing)
-        m_nRestSince = now();
+        restartWait();
 }
 
 void CTooltipSupport::onMouseDown(const CPoint& /*where*/)
@@ -110,6 +120,22 @@ void CTooltipSupport::show()
     measure.setFont(kNormalFontSmall);
     const CCoord width = measure.getStringWidth(m_text.c_str()) + 2 * kPadding;
     const CCoord height = measure.getFont().getSize() + 2 * kPadding;
+
+    CFrameWindow* window = m_pFrame->getPlatformWindow();
+    if (window && window->isAlive())
+    {
+        // The window places the popup on the screen; the box here is where it would start.
+        CCanvas picture(width, height);
+        CDrawContext context(&picture);
+        drawBox(&context, CRect(0, 0, width, height));
+        m_tipRect = CRect(m_lastPoint.x, m_lastPoint.y + kBelowPointer, m_lastPoint.x + width,
+                          m_lastPoint.y + kBelowPointer + height);
+        m_bShowing = true;
+        m_bInPopup = true;
+        window->showTooltip(picture, m_lastPoint);
+        return;
+    }
+
     const CRect bounds = m_pFrame->getViewSize();
     CCoord left = std::min(m_lastPoint.x, bounds.right - width);
     CCoord top = m_lastPoint.y + kBelowPointer;
@@ -127,7 +153,14 @@ void CTooltipSupport::hide()
     if (!m_bShowing)
         return;
     m_bShowing = false;
-    if (m_pFrame)
+    if (m_bInPopup)
+    {
+        m_bInPopup = false;
+        if (m_pFrame)
+            if (CFrameWindow* window = m_pFrame->getPlatformWindow())
+                window->hideTooltip();
+    }
+    else if (m_pFrame)
         m_pFrame->invalidate(m_tipRect);
     m_text.clear();
     m_tipRect = CRect();
@@ -135,15 +168,20 @@ void CTooltipSupport::hide()
 
 void CTooltipSupport::draw(CDrawContext* context)
 {
-    if (!m_bShowing || !context)
+    if (!m_bShowing || m_bInPopup || !context)
         return;
+    drawBox(context, m_tipRect);
+}
+
+void CTooltipSupport::drawBox(CDrawContext* context, const CRect& box) const
+{
     context->setFillColor(kTipBack);
     context->setFrameColor(kTipText);
     context->setLineWidth(1);
-    context->drawRect(m_tipRect, kDrawFilledAndStroked);
+    context->drawRect(box, kDrawFilledAndStroked);
     context->setFont(kNormalFontSmall);
     context->setFontColor(kTipText);
-    CRect inner = m_tipRect;
+    CRect inner = box;
     inner.inset(kPadding, 0);
     context->drawString(m_text.c_str(), inner, false, kLeftText);
 }

@@ -1,7 +1,9 @@
 // Shows a view's tooltip (its kCViewTooltipAttribute text) once the mouse has rested over it for
-// the delay, and hides it on a press or when the mouse leaves the view. There is no timer or
-// thread: the frame's idle calls idle(), which compares the clock with the time of the mouse's
-// last movement. The tooltip is drawn by the frame on top of everything, near the mouse.
+// the delay, and hides it on a press or when the mouse leaves the view. The frame's idle calls
+// idle(), which compares the clock with the time of the mouse's last movement; a frame on a
+// live window also starts the window's timer for the delay. On a live window the tooltip shows
+// in a popup of its own below the mouse, so that it is whole even at the window's edge; a
+// headless frame draws it on top of everything, near the mouse, inside the frame.
 #pragma once
 
 #include "toolkit/CPoint.h"
@@ -42,6 +44,8 @@ public:
     void idle();
 
     bool isShowing() const { return m_bShowing; }
+    // Shown in the window's popup rather than drawn by the frame.
+    bool isInPopup() const { return m_bInPopup; }
     // The text shown (empty while hidden) and the view it belongs to.
     const std::string& getText() const { return m_text; }
     CView* getCurrentView() const { return m_pView; }
@@ -56,6 +60,8 @@ public:
 private:
     void hide();
     void show();
+    void restartWait();
+    void drawBox(CDrawContext* context, const CRect& box) const;
     std::uint64_t now() const;
 
     CFrame* m_pFrame;
@@ -66,6 +72,7 @@ private:
     std::uint64_t m_nRestSince = 0;
     bool m_bShowing = false;
     bool m_bSuppressed = false;
+    bool m_bInPopup = false;
     std::string m_text;
     CRect m_tipRect;
 };
