@@ -1,5 +1,6 @@
 #include "algo/CLfo.h"
 
+#include "algo/Sine.h"
 #include "algo/VectorClones.h"
 
 #include <cmath>
@@ -160,12 +161,10 @@ void CLfo::generateSine(float** ppOut, int32_t nFrames)
         const int32_t nFirst = wrappingSub(nCounter, nOffset);
         if (!bGlide && nFirst >= 0 && nFirst < kLongestPeriod - nFrames)
         {
-            // Neither a glide nor a restart can happen in this block: only the curve. Three
-            // passes, so that the arguments and the scaling are vectorised and the loop around
-            // the sine call keeps nothing in registers that the call could clobber.
+            // Neither a glide nor a restart can happen in this block: only the curve, in three
+            // vectorised passes (the arguments, the sine, the scaling).
             sineArguments(pOut, nFirst, fStep, nFrames);
-            for (int32_t j = 0; j < nFrames; ++j)
-                pOut[j] = std::sin(pOut[j]);
+            correctSineBlock(pOut, pOut, nFrames);
             scaleAndShift(pOut, fAmplitude, fCentre, nFrames);
             m_pSineCounters[c] = wrappingAdd(nCounter, nFrames);
             m_pPreviousOutputs[c] = pOut[nFrames - 1];
@@ -177,7 +176,7 @@ void CLfo::generateSine(float** ppOut, int32_t nFrames)
         for (int32_t j = 0; j < nFrames; ++j)
         {
             const int32_t d = wrappingSub(nCounter, nOffset);
-            const float fTarget = std::sin(static_cast<float>(d) * fStep) * fAmplitude + fCentre;
+            const float fTarget = correctSine(static_cast<float>(d) * fStep) * fAmplitude + fCentre;
             float fValue = fTarget;
             if (bGlide)
             {

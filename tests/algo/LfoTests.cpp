@@ -1,4 +1,5 @@
 #include "algo/CLfo.h"
+#include "algo/Sine.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,23 @@ TEST(LfoTest, ShapesSpanTheirRanges)
         EXPECT_NEAR(*pMin, c.fLow, c.fTolerance) << "shape " << c.nShape;
         EXPECT_NEAR(*pMax, c.fHigh, c.fTolerance) << "shape " << c.nShape;
     }
+}
+
+// The sine shape is the correctly rounded sine of (float)counter x step, times the amplitude:
+// frame by frame while the counter is negative (after setShape moved it back a quarter
+// period), in whole blocks after that.
+TEST(LfoTest, SineIsTheCorrectlyRoundedSineOfTheCounter)
+{
+    const float fStep = 6.2831855f / 44100.0f * 3.7f;
+    CLfo lfo(1, 44100.0f, kBlock, 10);
+    lfo.setFrequency(3.7f);
+    lfo.setAmplitude(25.0f);
+    lfo.setShape(0);
+    const int32_t nFirst = lfo.getSineCounter(0);
+    ASSERT_LT(nFirst, -2 * kBlock);
+    const auto values = run(lfo, 300 * kBlock);
+    for (int32_t i = 0; i < 300 * kBlock; ++i)
+        ASSERT_EQ(values[i], correctSine(static_cast<float>(nFirst + i) * fStep) * 25.0f) << i;
 }
 
 TEST(LfoTest, ShapesOtherThanSquareAndTriangleRunTheSineWithoutRealigningIt)
