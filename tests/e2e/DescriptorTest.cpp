@@ -69,11 +69,12 @@ TEST(Entry, AsksForTheVersionFirstAndNeedsAVst2Host)
         EXPECT_EQ(entry(&refusingHost), nullptr) << name;
         EXPECT_EQ(entry(nullptr), nullptr) << name;
 
-        PluginHost::calls().clear();
-        AEffect* effect = entry(&PluginHost::callback);
+        testhost::clearHostCalls();
+        AEffect* effect = entry(&testhost::recordingHost);
         ASSERT_NE(effect, nullptr) << name;
-        ASSERT_FALSE(PluginHost::calls().empty());
-        const PluginHost::Call& first = PluginHost::calls().front();
+        const std::vector<testhost::HostCall> calls = testhost::hostCalls();
+        ASSERT_FALSE(calls.empty());
+        const testhost::HostCall& first = calls.front();
         EXPECT_EQ(first.effect, nullptr);
         EXPECT_EQ(first.opcode, audioMasterVersion);
         EXPECT_EQ(first.index, 0);

@@ -1,6 +1,4 @@
 // The command-line host's info and process commands on the built plug-in.
-#if defined(UNDULO_HOST_PATH) && defined(UNDULO_RENDER_PATH)
-
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/wait.h>
@@ -107,5 +105,3 @@ TEST_F(HostToolTest, ProcessRendersAProgram)
                   " " + (m_dir / "x.wav").string() + " --program nonesuch"),
               0);
 }
-
-#endif

@@ -101,10 +101,10 @@ TEST_F(HostParametersTest, InternalParameterIsPlain)
 
 TEST_F(HostParametersTest, HostChangesSendNoAutomation)
 {
-    PluginHost::calls().clear();
+    testhost::clearHostCalls();
     m_host.setParameter(kParamWet, 0.5f);
     m_host.dispatch(effSetProgram, 0, 4);
-    EXPECT_TRUE(PluginHost::automationNotices().empty());
+    EXPECT_TRUE(testhost::hostCallsOf(audioMasterAutomate).empty());
 }
 
 TEST_F(HostParametersTest, AutomationNoticesOfTheShippedEffect)
@@ -127,9 +127,9 @@ TEST_F(HostParametersTest, AutomationNoticesOfTheShippedEffect)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.index);
-        PluginHost::calls().clear();
+        testhost::clearHostCalls();
         effect->setParameterAutomated(c.index, c.value);
-        const std::vector<PluginHost::Call> notices = PluginHost::automationNotices();
+        const std::vector<testhost::HostCall> notices = testhost::hostCallsOf(audioMasterAutomate);
         ASSERT_EQ(notices.size(), c.notices.size());
         for (size_t i = 0; i < notices.size(); ++i)
         {

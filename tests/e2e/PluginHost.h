@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/UnduloParameters.h"
+#include "tests/support/RecordingHost.h"
 #include "vst/AEffect.h"
 #include "vst/Opcodes.h"
 
@@ -12,23 +13,14 @@
 #include <cmath>
 
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
 // Loads the built plug-in with dlopen and drives it only through the binary interface, as a
-// host does. The host callback records every call and answers the VST version.
+// host does, with the recording host callback.
 class PluginHost
 {
 public:
-    struct Call
-    {
-        AEffect* effect;
-        int32_t opcode;
-        int32_t index;
-        intptr_t value;
-        float opt;
-    };
     using Entry = AEffect* (*)(audioMasterCallback);
 
     static void* library()
@@ -43,37 +35,11 @@ public:
         return handle ? reinterpret_cast<Entry>(dlsym(handle, name)) : nullptr;
     }
 
-    static std::vector<Call>& calls()
-    {
-        static std::vector<Call> recorded;
-        return recorded;
-    }
-
-    static std::vector<Call> automationNotices()
-    {
-        std::vector<Call> notices;
-        for (const Call& call : calls())
-        {
-            if (call.opcode == audioMasterAutomate)
-                notices.push_back(call);
-        }
-        return notices;
-    }
-
-    static intptr_t callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void*,
-                             float opt)
-    {
-        static std::mutex guard;
-        std::lock_guard<std::mutex> lock(guard);
-        calls().push_back({effect, opcode, index, value, opt});
-        return opcode == audioMasterVersion ? 2400 : 0;
-    }
-
     PluginHost()
     {
         Entry main = entry();
         if (main)
-            m_pEffect = main(&PluginHost::callback);
+            m_pEffect = main(&testhost::recordingHost);
     }
     ~PluginHost()
     {

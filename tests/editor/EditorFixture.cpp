@@ -17,15 +17,9 @@ Recorder& Recorder::get()
     return recorder;
 }
 
-std::vector<HostEvent> Recorder::eventsOf(int32_t opcode) const
+std::vector<HostCall> Recorder::events() const
 {
-    std::vector<HostEvent> found;
-    for (const HostEvent& event : events)
-    {
-        if (event.opcode == opcode)
-            found.push_back(event);
-    }
-    return found;
+    return testhost::hostCallsOf({audioMasterAutomate, audioMasterBeginEdit, audioMasterEndEdit});
 }
 
 int32_t Recorder::countMessages(const std::string& title, const std::string& text) const
@@ -39,17 +33,6 @@ int32_t Recorder::countMessages(const std::string& title, const std::string& tex
     return count;
 }
 
-intptr_t hostCallback(AEffect* /*effect*/, int32_t opcode, int32_t index, intptr_t /*value*/,
-                      void* /*ptr*/, float opt)
-{
-    if (opcode == audioMasterVersion)
-        return 2400;
-    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
-        opcode == audioMasterEndEdit)
-        Recorder::get().events.push_back({opcode, index, opt});
-    return 0;
-}
-
 void EditorTest::SetUp()
 {
     Recorder::get().clear();
@@ -57,7 +40,7 @@ void EditorTest::SetUp()
         [](const char* title, const char* text) {
             Recorder::get().messages.push_back({title, text});
         });
-    m_pPlugin = new TestPlugIn(hostCallback);
+    m_pPlugin = new TestPlugIn(testhost::recordingHost);
     m_pPlugin->setup();
     m_pEditor = dynamic_cast<CEditorBasis*>(m_pPlugin->getEditor());
     m_pStore = m_pPlugin->getStore();

@@ -4,6 +4,7 @@
 #include "editor/UnduloEditor.h"
 #include "plugin/COpcodesBasis.h"
 #include "plugin/UnduloPlugIn.h"
+#include "tests/support/RecordingHost.h"
 #include "toolkit/CFrame.h"
 #include "vst/Opcodes.h"
 
@@ -16,13 +17,7 @@
 namespace editortest
 {
 
-// What the host heard from the effect.
-struct HostEvent
-{
-    int32_t opcode;
-    int32_t index;
-    float value;
-};
+using testhost::HostCall;
 
 struct Message
 {
@@ -30,26 +25,24 @@ struct Message
     std::string text;
 };
 
-// Records host callbacks and message boxes of the test in progress.
+// The message boxes of the test in progress, and what the host heard of the user's edits
+// (automation and edit gestures) through the recording host.
 class Recorder
 {
 public:
     static Recorder& get();
 
-    std::vector<HostEvent> events;
     std::vector<Message> messages;
 
     void clear()
     {
-        events.clear();
+        testhost::clearHostCalls();
         messages.clear();
     }
-    std::vector<HostEvent> eventsOf(int32_t opcode) const;
+    std::vector<HostCall> events() const;
+    std::vector<HostCall> eventsOf(int32_t opcode) const { return testhost::hostCallsOf(opcode); }
     int32_t countMessages(const std::string& title, const std::string& text) const;
 };
-
-intptr_t hostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                      float opt);
 
 // The product's plug-in; tests may give it an editor of their own.
 class TestPlugIn : public UnduloPlugIn

@@ -440,7 +440,7 @@ TEST_F(FactoryTest, EditsBegunInCodeReachTheHostUnderTheControlsParameter)
         editor->beginEditControl(index);
         editor->endEditControl(index);
     }
-    const auto& events = Recorder::get().events;
+    const auto& events = Recorder::get().events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].opcode, audioMasterBeginEdit);
     EXPECT_EQ(events[0].index, 1);
@@ -570,7 +570,7 @@ TEST_F(FactoryTest, ProductNamesMatchInAnyCaseAndWithoutResetNothingResets)
     EXPECT_FLOAT_EQ(m_pStore->getNormalized(0), 0.9f);
     const auto automation = Recorder::get().eventsOf(audioMasterAutomate);
     ASSERT_FALSE(automation.empty());
-    for (const HostEvent& event : automation)
+    for (const HostCall& event : automation)
         EXPECT_EQ(event.index, 1);
 }
 

@@ -28,13 +28,13 @@ TEST_F(EditorTest, FilmStripKnobCoversItsRangeOverTwoHundredPixels)
     EXPECT_FLOAT_EQ(m_pStore->getValue(kParamDelay), 24.9f);
 
     // The gesture reaches the host under the knob's parameter, around its automation.
-    const auto& events = Recorder::get().events;
+    const auto& events = Recorder::get().events();
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front().opcode, audioMasterBeginEdit);
     EXPECT_EQ(events.front().index, kParamDelay);
     EXPECT_EQ(events.back().opcode, audioMasterEndEdit);
     EXPECT_EQ(events.back().index, kParamDelay);
-    EXPECT_FLOAT_EQ(Recorder::get().eventsOf(audioMasterAutomate).back().value, 1.0f);
+    EXPECT_FLOAT_EQ(Recorder::get().eventsOf(audioMasterAutomate).back().opt, 1.0f);
 }
 
 struct LinearDrag
@@ -66,7 +66,7 @@ TEST_P(LogKnobLinearDrag, PositionMovesWithTheMouseAndTheValueFollowsTheCurve)
     EXPECT_NEAR(m_pStore->getNormalized(kParamLfoRate), knob->positionToValue(drag.position),
                 1e-5f);
     // The press begins the host's gesture on the knob's parameter and the release ends it.
-    const auto& events = Recorder::get().events;
+    const auto& events = Recorder::get().events();
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front().opcode, audioMasterBeginEdit);
     EXPECT_EQ(events.front().index, kParamLfoRate);
@@ -226,7 +226,7 @@ TEST_F(EditorTest, RadioButtonsOfOneGroupShowExactlyTheChosenShape)
         const auto automation = Recorder::get().eventsOf(audioMasterAutomate);
         ASSERT_FALSE(automation.empty());
         EXPECT_EQ(automation.back().index, 0);
-        EXPECT_FLOAT_EQ(automation.back().value, chosen * 0.5f);
+        EXPECT_FLOAT_EQ(automation.back().opt, chosen * 0.5f);
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(controlNamed(names[i])->getValue(), i == chosen ? 1.0f : 0.0f);
     }
@@ -248,7 +248,7 @@ TEST_F(EditorTest, ResetRestoresEveryDefaultAsAutomationRateFirst)
     ASSERT_FALSE(automation.empty());
     EXPECT_EQ(automation.front().index, kParamLfoRate);
     bool told[kNumUnduloParams] = {};
-    for (const HostEvent& event : automation)
+    for (const HostCall& event : automation)
         told[event.index] = true;
     for (int32_t i = 0; i < kNumUnduloHostParams; ++i)
         EXPECT_TRUE(told[i]) << i;

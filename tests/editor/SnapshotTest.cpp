@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#ifdef UNDULO_EDITOR_SNAPSHOT
-
 using namespace editortest;
 
 TEST_F(EditorTest, SnapshotToolSavesTheWindowAsItIsDrawn)
@@ -37,5 +35,3 @@ TEST_F(EditorTest, SnapshotToolSavesTheWindowAsItIsDrawn)
     picture->forget();
     std::remove(path.c_str());
 }
-
-#endif

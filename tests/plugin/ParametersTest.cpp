@@ -17,20 +17,14 @@ protected:
     void SetUp() override
     {
         m_effect.setup();
-        hostCalls().clear();
+        clearHostCalls();
     }
     TestEffect m_effect;
 };
 
 std::vector<HostCall> automationNotices()
 {
-    std::vector<HostCall> notices;
-    for (const HostCall& call : hostCalls())
-    {
-        if (call.opcode == audioMasterAutomate)
-            notices.push_back(call);
-    }
-    return notices;
+    return hostCallsOf(audioMasterAutomate);
 }
 } // namespace
 
@@ -64,7 +58,7 @@ TEST_F(ParametersTest, AutomationNoticesOldValueFirstForCoarseParameters)
     };
     for (const Case& c : cases)
     {
-        hostCalls().clear();
+        clearHostCalls();
         m_effect.setParameterAutomated(c.index, c.value);
         const std::vector<HostCall> notices = automationNotices();
         std::vector<float> values;

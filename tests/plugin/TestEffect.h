@@ -5,29 +5,10 @@
 #include "plugin/UnduloOpcodes.h"
 #include "plugin/UnduloPlugIn.h"
 #include "tests/support/ProductParameters.h"
+#include "tests/support/RecordingHost.h"
 #include "vst/Opcodes.h"
 
-#include <vector>
-
-// A host callback that records what the effect tells it and answers the VST version.
-struct HostCall
-{
-    int32_t opcode;
-    int32_t index;
-    float opt;
-};
-
-inline std::vector<HostCall>& hostCalls()
-{
-    static std::vector<HostCall> calls;
-    return calls;
-}
-
-inline intptr_t recordingHost(AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt)
-{
-    hostCalls().push_back({opcode, index, opt});
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
+using namespace testhost;
 
 // The framework effect with the product's parameters and no editor; the algorithm is a
 // counter of re-creations and processed calls.

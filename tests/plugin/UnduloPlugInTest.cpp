@@ -251,15 +251,12 @@ TEST(UnduloPlugIn, DisplayTextsAndIdentity)
 TEST(UnduloPlugIn, AutomationNoticesFromTheEffect)
 {
     RecordingPlugIn effect;
-    hostCalls().clear();
+    clearHostCalls();
     effect.setParameterAutomated(kParamLfoDepth, 0.75f); // continuous: old value, then the new one
     effect.setParameterAutomated(kParamDelay, 0.2f);     // 249 steps: only the new value
     std::vector<std::pair<int32_t, float>> notices;
-    for (const HostCall& call : hostCalls())
-    {
-        if (call.opcode == audioMasterAutomate)
-            notices.emplace_back(call.index, call.opt);
-    }
+    for (const HostCall& call : hostCallsOf(audioMasterAutomate))
+        notices.emplace_back(call.index, call.opt);
     const std::vector<std::pair<int32_t, float>> expected = {
         {kParamLfoDepth, 0.5f}, {kParamLfoDepth, 0.75f}, {kParamDelay, 0.2f}};
     EXPECT_EQ(notices, expected);

@@ -1,5 +1,7 @@
 #include "Probes.h"
 
+#include "tests/support/RecordingHost.h"
+
 #include "toolkit/AEffGUIEditor.h"
 #include "toolkit/CControl.h"
 #include "vst/AudioEffectX.h"
@@ -8,21 +10,10 @@
 
 #include <vector>
 
+using namespace testhost;
+
 namespace
 {
-struct HostCall
-{
-    int32_t opcode, index;
-};
-std::vector<HostCall> g_hostCalls;
-
-intptr_t recordingHost(AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float)
-{
-    if (opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
-        g_hostCalls.push_back({opcode, index});
-    return opcode == audioMasterVersion ? 2400 : 1;
-}
-
 class SilentEffect : public AudioEffectX
 {
 public:
@@ -98,7 +89,7 @@ TEST(CControlTest, DirtyWhileTheValueDiffersFromTheLastDrawn)
 
 TEST(CControlTest, EditGesturesReachListenerEditorAndHost)
 {
-    g_hostCalls.clear();
+    clearHostCalls();
     auto* effect = new SilentEffect;
     auto* editor = new TestEditor(effect);
     effect->setEditor(editor);
@@ -116,17 +107,18 @@ TEST(CControlTest, EditGesturesReachListenerEditorAndHost)
     EXPECT_EQ(listener.edits, (std::vector<std::string>{"begin 5", "end 5"}));
     EXPECT_EQ(listener.changes, std::vector<float>{0.75f});
     EXPECT_EQ(listener.lastContext, editor->getFrame()->getDrawContext());
-    ASSERT_EQ(g_hostCalls.size(), 2u);
-    EXPECT_EQ(g_hostCalls[0].opcode, audioMasterBeginEdit);
-    EXPECT_EQ(g_hostCalls[0].index, 5);
-    EXPECT_EQ(g_hostCalls[1].opcode, audioMasterEndEdit);
-    EXPECT_EQ(g_hostCalls[1].index, 5);
+    const std::vector<HostCall> edits = hostCallsOf({audioMasterBeginEdit, audioMasterEndEdit});
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(edits[0].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(edits[0].index, 5);
+    EXPECT_EQ(edits[1].opcode, audioMasterEndEdit);
+    EXPECT_EQ(edits[1].index, 5);
 
     // A control outside any frame still tells its listener, and nobody else.
     CControl* loose = new CControl(CRect(), &listener, 9);
     loose->beginEdit();
     EXPECT_EQ(listener.edits.back(), "begin 9");
-    EXPECT_EQ(g_hostCalls.size(), 2u);
+    EXPECT_EQ(hostCallsOf({audioMasterBeginEdit, audioMasterEndEdit}).size(), 2u);
     loose->forget();
 
     editor->close();

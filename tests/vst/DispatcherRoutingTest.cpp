@@ -1,4 +1,5 @@
 // The host's calls reaching the effect's operations, and what comes back.
+#include "tests/support/RecordingHost.h"
 #include "tests/vst/TestEffect.h"
 
 #include "vst/VstAbi.h"
@@ -8,12 +9,14 @@
 #include <cstring>
 #include <string>
 
+using namespace testhost;
+
 namespace
 {
 class Dispatcher : public ::testing::Test
 {
 protected:
-    Dispatcher() : m_pEffect(new TestEffect(&recordingHost, &m_bDestroyed)) { e()->user = &m_log; }
+    Dispatcher() : m_pEffect(new TestEffect(&recordingHost, &m_bDestroyed)) { clearHostCalls(); }
     ~Dispatcher() override
     {
         if (!m_bDestroyed)
@@ -33,7 +36,6 @@ protected:
     }
 
     bool m_bDestroyed = false;
-    HostLog m_log;
     TestEffect* m_pEffect;
 };
 } // namespace
@@ -297,24 +299,27 @@ TEST_F(Dispatcher, HostCallsCarryTheEffectAndArguments)
     m_pEffect->beginEdit(2);
     m_pEffect->endEdit(2);
     m_pEffect->sizeWindow(189, 250);
-    ASSERT_EQ(m_log.calls.size(), 4u);
+    const std::vector<HostCall> calls = hostCalls();
+    ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(m_pEffect->m_fLastValue, 0.5f);
-    EXPECT_EQ(m_log.calls[0].opcode, audioMasterAutomate);
-    EXPECT_EQ(m_log.calls[0].index, 1);
-    EXPECT_EQ(m_log.calls[0].opt, 0.5f);
-    EXPECT_EQ(m_log.calls[1].opcode, audioMasterBeginEdit);
-    EXPECT_EQ(m_log.calls[1].index, 2);
-    EXPECT_EQ(m_log.calls[2].opcode, audioMasterEndEdit);
-    EXPECT_EQ(m_log.calls[2].index, 2);
-    EXPECT_EQ(m_log.calls[3].opcode, audioMasterSizeWindow);
-    EXPECT_EQ(m_log.calls[3].index, 189);
-    EXPECT_EQ(m_log.calls[3].value, 250);
+    for (const HostCall& call : calls)
+        EXPECT_EQ(call.effect, e());
+    EXPECT_EQ(calls[0].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[0].index, 1);
+    EXPECT_EQ(calls[0].opt, 0.5f);
+    EXPECT_EQ(calls[1].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(calls[1].index, 2);
+    EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
+    EXPECT_EQ(calls[2].index, 2);
+    EXPECT_EQ(calls[3].opcode, audioMasterSizeWindow);
+    EXPECT_EQ(calls[3].index, 189);
+    EXPECT_EQ(calls[3].value, 250);
 }
 
 TEST_F(Dispatcher, MasterVersionFallsBackToOneForASilentHost)
 {
     EXPECT_EQ(m_pEffect->getMasterVersion(), 2400);
-    m_log.versionAnswer = 0;
+    setVersionAnswer(0);
     EXPECT_EQ(m_pEffect->getMasterVersion(), 1);
     TestEffect lonely(nullptr);
     EXPECT_EQ(lonely.getMasterVersion(), 0);

@@ -8,24 +8,6 @@
 #include <string>
 #include <vector>
 
-// The host side: every callback lands in the HostLog that the test put into AEffect::user.
-struct HostCall
-{
-    int32_t opcode;
-    int32_t index;
-    intptr_t value;
-    float opt;
-};
-
-struct HostLog
-{
-    std::vector<HostCall> calls;
-    intptr_t versionAnswer = 2400;
-};
-
-intptr_t recordingHost(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                       float opt);
-
 class TestEditor : public AEffEditor
 {
 public:
