@@ -43,6 +43,7 @@ CArguments::CArguments(const std::string& command, const std::vector<std::string
         else if (!pOption->takesValue && bHasValue)
             throw CHostError("option '--" + name + "' takes no value", CHostError::kUsage);
         m_values.emplace(name, value);
+        m_ordered.emplace_back(name, value);
     }
 }
 

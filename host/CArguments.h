@@ -23,6 +23,8 @@ public:
     bool has(const std::string& name) const { return m_values.count(name) != 0; }
     // Every value given for name, in order.
     std::vector<std::string> getAll(const std::string& name) const;
+    // Every option with its value, in the order given.
+    const std::vector<std::pair<std::string, std::string>>& getOrdered() const { return m_ordered; }
     // The last value given for name, or fallback.
     std::string get(const std::string& name, const std::string& fallback = "") const;
 
@@ -36,4 +38,5 @@ private:
     std::string m_command;
     std::vector<std::string> m_positional;
     std::multimap<std::string, std::string> m_values;
+    std::vector<std::pair<std::string, std::string>> m_ordered;
 };

@@ -3,9 +3,12 @@
 #include "host/CAudioChunk.h"
 #include "host/CSoundFile.h"
 
+#include <algorithm>
+
 CFileReader::CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks)
     : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
-      m_interleaved(static_cast<size_t>(blockSize) * static_cast<size_t>(m_nChannels)),
+      m_nCapacityFrames(static_cast<sf_count_t>(blockSize) * blocksPerChunk),
+      m_interleaved(static_cast<size_t>(m_nCapacityFrames) * static_cast<size_t>(m_nChannels)),
       m_free(chunks), m_filled(chunks)
 {
     for (size_t i = 0; i < chunks; ++i)
@@ -49,28 +52,26 @@ void CFileReader::run()
         bool bEnd = false;
         try
         {
-            while (!pChunk->isFull())
+            // The whole chunk in one call, then cut into blocks as the processing takes them.
+            const sf_count_t nCount = m_file.readFrames(m_interleaved.data(), m_nCapacityFrames);
+            bEnd = nCount < m_nCapacityFrames;
+            for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
             {
-                const sf_count_t nCount = m_file.readFrames(m_interleaved.data(), m_nBlockSize);
-                if (nCount == 0)
-                {
-                    bEnd = true;
-                    break;
-                }
+                const sf_count_t nFrames = std::min<sf_count_t>(m_nBlockSize, nCount - nStart);
                 const int32_t nBlock = pChunk->getBlockCount();
                 for (int c = 0; c < m_nChannels; ++c)
                 {
                     float* pPlane = pChunk->getBlock(c, nBlock);
-                    const float* pSource = m_interleaved.data() + c;
-                    for (sf_count_t i = 0; i < nCount; ++i)
+                    const float* pSource =
+                        m_interleaved.data() + static_cast<size_t>(nStart) * nChannels + c;
+                    for (sf_count_t i = 0; i < nFrames; ++i)
                         pPlane[i] = pSource[static_cast<size_t>(i) * nChannels];
                 }
-                pChunk->addBlock(static_cast<int32_t>(nCount));
+                pChunk->addBlock(static_cast<int32_t>(nFrames));
             }
         }
         catch (...)
         {
-            // The blocks read before the failure still go through, as they would in order.
             m_error = std::current_exception();
             bEnd = true;
         }

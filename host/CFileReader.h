@@ -1,8 +1,10 @@
-// Reads an audio file ahead of the processing on a thread of its own: block by block, as
-// the processing would, de-interleaved into chunks that wait in a small queue.
+// Reads an audio file ahead of the processing on a thread of its own: a whole chunk of
+// blocks per read, de-interleaved into chunks that wait in a small queue.
 #pragma once
 
 #include "host/CChunkQueue.h"
+
+#include <sndfile.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +26,8 @@ public:
     // Stops the thread (mid-file too) and joins it.
     ~CFileReader();
 
-    // The next chunk of blocks, each as the file's readFrames gave it (only the last one
-    // short); nullptr at the end of the file or after a read error.
+    // The next chunk of blocks, each of the block size but the file's last; nullptr at the
+    // end of the file or after a read error.
     CAudioChunk* next();
     // Hands a chunk from next() back for reading into.
     void release(CAudioChunk* chunk);
@@ -39,6 +41,7 @@ private:
     CSoundFile& m_file;
     int m_nChannels;
     int32_t m_nBlockSize;
+    sf_count_t m_nCapacityFrames;
     std::vector<float> m_interleaved;
     std::vector<std::unique_ptr<CAudioChunk>> m_chunks;
     CChunkQueue m_free;

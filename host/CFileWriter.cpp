@@ -7,7 +7,8 @@
 
 CFileWriter::CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks)
     : m_file(file), m_nChannels(file.getInfo().channels),
-      m_interleaved(static_cast<size_t>(blockSize) * static_cast<size_t>(m_nChannels)),
+      m_interleaved(static_cast<size_t>(blockSize) * static_cast<size_t>(blocksPerChunk) *
+                    static_cast<size_t>(m_nChannels)),
       m_free(chunks), m_filled(chunks)
 {
     for (size_t i = 0; i < chunks; ++i)
@@ -62,6 +63,8 @@ void CFileWriter::run()
     {
         try
         {
+            // Every block's frames after its skip, interleaved, then one write for the chunk.
+            size_t nFrames = 0;
             for (int32_t b = 0; b < pChunk->getBlockCount(); ++b)
             {
                 const int32_t nSkip = pChunk->getSkip(b);
@@ -69,12 +72,14 @@ void CFileWriter::run()
                 for (int c = 0; c < m_nChannels; ++c)
                 {
                     const float* pPlane = pChunk->getBlock(c, b) + nSkip;
-                    float* pTarget = m_interleaved.data() + c;
+                    float* pTarget = m_interleaved.data() + nFrames * nChannels + c;
                     for (int32_t i = 0; i < nCount; ++i)
                         pTarget[static_cast<size_t>(i) * nChannels] = pPlane[i];
                 }
-                m_file.writeFrames(m_interleaved.data(), nCount);
+                nFrames += static_cast<size_t>(nCount);
             }
+            if (nFrames > 0)
+                m_file.writeFrames(m_interleaved.data(), static_cast<sf_count_t>(nFrames));
         }
         catch (...)
         {

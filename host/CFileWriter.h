@@ -1,5 +1,5 @@
 // Writes an audio file behind the processing on a thread of its own: chunks of processed
-// blocks are queued, interleaved and written block by block, as the processing made them.
+// blocks are queued, interleaved and written a whole chunk per write.
 #pragma once
 
 #include "host/CChunkQueue.h"

@@ -1,8 +1,11 @@
 #include "host/CInfoCommand.h"
 
 #include "host/CArguments.h"
+#include "host/CChannelPlan.h"
 #include "host/CPluginInstance.h"
 #include "host/CPluginLibrary.h"
+#include "host/ParameterValues.h"
+#include "host/PresetFile.h"
 
 #include "vst/Constants.h"
 #include "vst/Opcodes.h"
@@ -80,17 +83,60 @@ const char* categoryName(intptr_t category)
 
 std::string CInfoCommand::getHelp() const
 {
-    return "usage: undulo-host info PLUGIN\n"
+    return "usage: undulo-host info PLUGIN [--programs] [--program N|NAME] [--preset FILE]\n"
            "  Loads PLUGIN (a VST 2.x shared library), resumes it at 44100 Hz with blocks of\n"
            "  512 frames and prints its descriptor (magic, flags, inputs, outputs, parameters,\n"
            "  programs, unique ID, version), effect name, vendor, product, category, VST\n"
-           "  version, latency, every parameter with its name, display text and label, and\n"
-           "  the program names (read by selecting each program).\n";
+           "  version, latency, how many instances and output channels a mono and a stereo\n"
+           "  file get, every parameter with its name, display text and label, its\n"
+           "  normalised value, its range (the display texts at 0 and 1), its choices when it\n"
+           "  has a few, and whether it takes text entry; then the program names.\n"
+           "options:\n"
+           "  --programs           list every program with each parameter's display text\n"
+           "  --program N|NAME     select that program first (any case)\n"
+           "  --preset FILE        load a VST 2.x preset (.fxp) or bank (.fxb) first\n";
 }
+
+namespace
+{
+std::string displayWithLabel(const std::string& display, const std::string& label)
+{
+    return display + (label.empty() ? "" : " " + label);
+}
+
+void printParameters(CPluginInstance& plugin, const char* indent, bool details)
+{
+    const AEffect& effect = plugin.getEffect();
+    for (int32_t i = 0; i < effect.numParams; ++i)
+    {
+        const std::string label = plugin.getParameterLabel(i);
+        std::printf("%sParameter %d: %s = %s", indent, i, plugin.getParameterName(i).c_str(),
+                    displayWithLabel(plugin.getParameterDisplay(i), label).c_str());
+        if (details)
+        {
+            std::printf(" (normalised %.4f); range %s to %s",
+                        static_cast<double>(plugin.getParameter(i)),
+                        displayWithLabel(plugin.getParameterDisplayAt(i, 0.0f), label).c_str(),
+                        displayWithLabel(plugin.getParameterDisplayAt(i, 1.0f), label).c_str());
+            const std::vector<DisplayChoice> choices = findDisplayChoices(plugin, i);
+            if (!choices.empty())
+            {
+                std::string list;
+                for (const DisplayChoice& choice : choices)
+                    list += (list.empty() ? "" : ", ") + choice.text;
+                std::printf("; choices %s", list.c_str());
+            }
+            std::printf("; %s", takesTextEntry(plugin, i) ? "text entry" : "no text entry");
+        }
+        std::printf("\n");
+    }
+}
+} // namespace
 
 int CInfoCommand::run(const std::vector<std::string>& args)
 {
-    const CArguments arguments(getName(), args, {});
+    const CArguments arguments(getName(), args,
+                               {{"programs", false}, {"program", true}, {"preset", true}});
     arguments.expectPositional(1, "PLUGIN");
     const std::string& path = arguments.getPositional()[0];
 
@@ -102,6 +148,10 @@ int CInfoCommand::run(const std::vector<std::string>& args)
     plugin.open();
     plugin.setSampleRate(kInfoSampleRate);
     plugin.setBlockSize(kInfoBlockSize);
+    if (arguments.has("preset"))
+        loadPreset(plugin, arguments.get("preset"));
+    if (arguments.has("program"))
+        plugin.setProgram(findProgram(plugin, arguments.get("program")));
     plugin.resume();
 
     intptr_t nAnswer = 0;
@@ -126,16 +176,27 @@ int CInfoCommand::run(const std::vector<std::string>& args)
     std::printf("VST version: %ld\n", static_cast<long>(plugin.dispatch(effGetVstVersion)));
     std::printf("Latency: %d frames (after resume at %.0f Hz)\n", effect.initialDelay,
                 static_cast<double>(kInfoSampleRate));
+    std::printf("Mono file: %s\n",
+                ChannelPlan::describe(effect.numInputs, effect.numOutputs, 1).c_str());
+    std::printf("Stereo file: %s\n",
+                ChannelPlan::describe(effect.numInputs, effect.numOutputs, 2).c_str());
 
-    for (int32_t i = 0; i < effect.numParams; ++i)
-    {
-        const std::string label = plugin.getParameterLabel(i);
-        std::printf("Parameter %d: %s = %s%s%s\n", i, plugin.getParameterName(i).c_str(),
-                    plugin.getParameterDisplay(i).c_str(), label.empty() ? "" : " ", label.c_str());
-    }
+    printParameters(plugin, "", true);
     const std::vector<std::string> programs = plugin.getProgramNames();
-    for (size_t i = 0; i < programs.size(); ++i)
-        std::printf("Program %zu: %s\n", i, programs[i].c_str());
+    if (arguments.has("programs") && !programs.empty())
+    {
+        const int32_t nCurrent = plugin.getProgram();
+        for (size_t k = 0; k < programs.size(); ++k)
+        {
+            plugin.setProgram(static_cast<int32_t>(k));
+            std::printf("Program %zu: %s\n", k, programs[k].c_str());
+            printParameters(plugin, "  ", false);
+        }
+        plugin.setProgram(nCurrent);
+    }
+    else
+        for (size_t i = 0; i < programs.size(); ++i)
+            std::printf("Program %zu: %s\n", i, programs[i].c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -132,6 +132,31 @@ bool CPluginInstance::setParameterText(int32_t index, const std::string& text)
     return dispatch(effString2Parameter, index, 0, buffer.data()) != 0;
 }
 
+bool CPluginInstance::hasTextEntry(int32_t index)
+{
+    return dispatch(effString2Parameter, index, 0, nullptr) != 0;
+}
+
+float CPluginInstance::getParameter(int32_t index)
+{
+    return m_pEffect->getParameter ? m_pEffect->getParameter(m_pEffect, index) : 0.0f;
+}
+
+void CPluginInstance::setParameter(int32_t index, float value)
+{
+    if (m_pEffect->setParameter)
+        m_pEffect->setParameter(m_pEffect, index, value);
+}
+
+std::string CPluginInstance::getParameterDisplayAt(int32_t index, float value)
+{
+    const float fSaved = getParameter(index);
+    setParameter(index, value);
+    std::string text = getParameterDisplay(index);
+    setParameter(index, fSaved);
+    return text;
+}
+
 void CPluginInstance::open()
 {
     dispatch(effOpen);

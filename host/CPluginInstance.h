@@ -39,6 +39,12 @@ public:
     std::vector<std::string> getProgramNames();
     // Hands text to effString2Parameter; answers whether the plug-in took it.
     bool setParameterText(int32_t index, const std::string& text);
+    // Whether the parameter takes text entry: asked with a null text, the VST 2.x way.
+    bool hasTextEntry(int32_t index);
+    float getParameter(int32_t index);
+    void setParameter(int32_t index, float value);
+    // The display text the parameter shows at a normalised value; the value is restored.
+    std::string getParameterDisplayAt(int32_t index, float value);
 
     void open();
     void setSampleRate(float rate);

@@ -1,50 +1,74 @@
 #include "host/CProcessCommand.h"
 
 #include "host/CArguments.h"
-#include "host/CAudioChunk.h"
-#include "host/CFileReader.h"
-#include "host/CFileWriter.h"
 #include "host/CHostError.h"
-#include "host/CPluginInstance.h"
 #include "host/CPluginLibrary.h"
 #include "host/CProgressBar.h"
-#include "host/CSoundFile.h"
-#include "host/OutputFormat.h"
+#include "host/PluginOptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-#include <utility>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <sndfile.h>
+#include <thread>
 
 namespace
 {
-bool isSameFile(const std::string& a, const std::string& b)
+int defaultThreads()
 {
-    struct stat first;
-    struct stat second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// IN and OUT naming one file: the output would destroy the input.
+void checkDistinct(const std::string& input, const std::string& output)
+{
+    if (input == "-" || output == "-")
+        return;
+    std::error_code error;
+    if (std::filesystem::equivalent(input, output, error))
+        throw CHostError("IN and OUT are the same file ('" + output +
+                             "'); the output would destroy the input",
+                         CHostError::kUsage);
 }
 } // namespace
 
 std::string CProcessCommand::getHelp() const
 {
     return "usage: undulo-host process PLUGIN IN OUT [options]\n"
+           "       undulo-host process PLUGIN --out-dir DIR IN... [options]\n"
            "       undulo-host process --passthrough IN OUT [--block N]\n"
-           "  Runs the audio file IN through PLUGIN into OUT. Each channel of IN gets its own\n"
-           "  plug-in instance; OUT keeps the channel count and sample rate of IN, and the\n"
-           "  plug-in is given that sample rate before it is resumed. OUT's format follows its\n"
-           "  extension (wav, aiff, flac, ogg, au, caf, w64, ... anything libsndfile writes;\n"
-           "  WAV with 32-bit float samples for any other name) with IN's sample format where\n"
-           "  that format takes it, else 32-bit float. The plug-in's latency (its initialDelay\n"
-           "  after resume) is trimmed from the start and its tail flushed with silence, so\n"
-           "  that OUT lines up with IN. A progress bar is shown on a terminal for files longer\n"
-           "  than a few seconds.\n"
-           "options:\n"
-           "  --program N|NAME     select program number N, or the program named NAME\n"
-           "  --param INDEX=VALUE  set parameter INDEX from VALUE in the parameter's own unit\n"
-           "                       (through the plug-in's text entry); may be repeated\n"
+           "  Runs the audio file IN through PLUGIN into OUT; with --out-dir, every IN into a\n"
+           "  file of the same name in DIR, several at once. One instance takes as many\n"
+           "  channels as the plug-in has inputs: a stereo plug-in runs a stereo file in one\n"
+           "  instance, a mono plug-in runs one instance per channel. When one instance takes\n"
+           "  the whole file, OUT has all of the plug-in's outputs (a 1-in/2-out plug-in makes\n"
+           "  a mono file stereo, and a mono file reaches every input of a stereo plug-in);\n"
+           "  otherwise each instance gives back as many channels as it took. 'undulo-host\n"
+           "  info' says which for mono and stereo files. The plug-in gets IN's sample rate.\n"
+           "  OUT's type follows its extension (wav, aiff, flac, ogg, opus, mp3, au, caf, w64,\n"
+           "  ... anything libsndfile writes; WAV for any other name) and keeps IN's sample\n"
+           "  format where the type takes it, else the nearest one at least as precise (float\n"
+           "  counts as 24 bits: a float WAV becomes 24-bit FLAC); never fewer bits unless\n"
+           "  asked with --bits. '-' as IN reads standard input; '-' as OUT writes standard\n"
+           "  output as AU (or --type raw, au or flac: the types that stream).\n"
+           "  OUT is written beside itself and put in place only when the whole run worked: a\n"
+           "  failure, Ctrl+C (exit 130) or SIGTERM (exit 143) leaves an existing OUT as it\n"
+           "  was. A pipe or a device as OUT is written directly. The plug-in's latency (its\n"
+           "  initialDelay after resume) is trimmed from the start and its tail flushed with\n"
+           "  silence, so that OUT lines up with IN. A progress bar is shown on a terminal\n"
+           "  for files longer than a few seconds.\n"
+           "options:\n" +
+           pluginOptionsHelp() +
+           "  --bits 8|16|24|32    integer samples of that size in OUT (64 with --float)\n"
+           "  --float              floating-point samples in OUT (32-bit unless --bits 64)\n"
+           "  --type EXT           OUT's type as the extension EXT names, whatever OUT's name\n"
+           "  --out-dir DIR        a batch: each IN into DIR under its own name\n"
+           "  --jobs N             files processed at once in a batch (default: one per core)\n"
+           "  --threads N          threads for the instances of one file (default: one per\n"
+           "                       core, shared among the jobs)\n"
            "  --block N            frames per processing call (default 512)\n"
            "  --keep-latency       keep the latency at the start, and no tail\n"
            "  --passthrough        load no plug-in: copy IN to OUT through the same reading,\n"
@@ -53,238 +77,188 @@ std::string CProcessCommand::getHelp() const
 
 CProcessCommand::Settings CProcessCommand::parse(const std::vector<std::string>& args)
 {
-    const CArguments arguments("process", args,
-                               {{"program", true},
-                                {"param", true},
-                                {"block", true},
-                                {"keep-latency", false},
-                                {"passthrough", false}});
+    std::vector<CArguments::Option> options = pluginOptions();
+    options.insert(options.end(), {{"block", true},
+                                   {"keep-latency", false},
+                                   {"passthrough", false},
+                                   {"bits", true},
+                                   {"float", false},
+                                   {"type", true},
+                                   {"out-dir", true},
+                                   {"jobs", true},
+                                   {"threads", true}});
+    const CArguments arguments("process", args, options);
     Settings settings;
-    settings.passthrough = arguments.has("passthrough");
-    if (settings.passthrough)
+    const std::vector<std::string>& positional = arguments.getPositional();
+    const bool bPassthrough = arguments.has("passthrough");
+    settings.outputFolder = arguments.get("out-dir");
+    if (arguments.has("out-dir") && settings.outputFolder.empty())
+        throw CHostError("--out-dir needs a folder", CHostError::kUsage);
+    if (bPassthrough)
     {
         arguments.expectPositional(2, "IN OUT with --passthrough");
-        for (const char* option : {"program", "param", "keep-latency"})
+        for (const char* option : {"program", "param", "norm", "preset", "keep-latency", "out-dir"})
             if (arguments.has(option))
                 throw CHostError(std::string("--") + option + " needs a plug-in, not --passthrough",
                                  CHostError::kUsage);
-        settings.inputPath = arguments.getPositional()[0];
-        settings.outputPath = arguments.getPositional()[1];
+        settings.inputs = {positional[0]};
+        settings.outputPath = positional[1];
+    }
+    else if (!settings.outputFolder.empty())
+    {
+        if (positional.size() < 2)
+            throw CHostError("'process' with --out-dir expects PLUGIN IN... (try 'undulo-host "
+                             "process --help')",
+                             CHostError::kUsage);
+        settings.pluginPath = positional[0];
+        settings.inputs.assign(positional.begin() + 1, positional.end());
     }
     else
     {
         arguments.expectPositional(3, "PLUGIN IN OUT");
-        settings.pluginPath = arguments.getPositional()[0];
-        settings.inputPath = arguments.getPositional()[1];
-        settings.outputPath = arguments.getPositional()[2];
+        settings.pluginPath = positional[0];
+        settings.inputs = {positional[1]};
+        settings.outputPath = positional[2];
     }
-    settings.program = arguments.get("program");
-    if (arguments.has("program") && settings.program.empty())
-        throw CHostError("--program needs a number or a name", CHostError::kUsage);
+    readPluginOptions(arguments, settings.presetPath, settings.program, settings.parameters);
+
+    RenderSettings& render = settings.render;
     if (arguments.has("block"))
-        settings.blockSize = static_cast<int32_t>(
+        render.blockSize = static_cast<int32_t>(
             CArguments::parseInteger(arguments.get("block"), 1, kMaxBlockSize, "--block"));
-    settings.keepLatency = arguments.has("keep-latency");
-    for (const std::string& text : arguments.getAll("param"))
-    {
-        const size_t nEquals = text.find('=');
-        if (nEquals == std::string::npos)
-            throw CHostError("--param expects INDEX=VALUE, not '" + text + "'", CHostError::kUsage);
-        const long nIndex =
-            CArguments::parseInteger(text.substr(0, nEquals), 0, INT32_MAX, "the index of --param");
-        settings.parameters.emplace_back(static_cast<int32_t>(nIndex), text.substr(nEquals + 1));
-    }
+    render.keepLatency = arguments.has("keep-latency");
+    render.format.type = arguments.get("type");
+    if (arguments.has("type") && render.format.type.empty())
+        throw CHostError("--type needs an extension such as wav or flac", CHostError::kUsage);
+    render.format.isFloat = arguments.has("float");
+    if (arguments.has("bits"))
+        render.format.bits =
+            static_cast<int>(CArguments::parseInteger(arguments.get("bits"), 8, 64, "--bits"));
+    const int nCores = defaultThreads();
+    settings.jobs =
+        arguments.has("jobs")
+            ? static_cast<int>(CArguments::parseInteger(arguments.get("jobs"), 1, 1024, "--jobs"))
+            : nCores;
+    settings.jobs = std::min<int>(settings.jobs, static_cast<int>(settings.inputs.size()));
+    render.threads = arguments.has("threads") ? static_cast<int>(CArguments::parseInteger(
+                                                    arguments.get("threads"), 1, 1024, "--threads"))
+                                              : std::max(1, nCores / settings.jobs);
     return settings;
 }
 
-void CProcessCommand::selectProgram(CPluginInstance& plugin, const std::string& program)
+std::vector<std::string> CProcessCommand::batchOutputs(const Settings& settings)
 {
-    const int32_t nPrograms = plugin.getEffect().numPrograms;
-    const bool bNumber = std::all_of(program.begin(), program.end(),
-                                     [](unsigned char c) { return c >= '0' && c <= '9'; });
-    if (bNumber)
+    std::vector<std::string> outputs;
+    std::set<std::string> names;
+    for (const std::string& input : settings.inputs)
     {
-        if (nPrograms <= 0)
-            throw CHostError("the plug-in has no programs");
-        plugin.setProgram(
-            static_cast<int32_t>(CArguments::parseInteger(program, 0, nPrograms - 1, "--program")));
-        return;
+        if (input == "-")
+            throw CHostError("a batch reads files, not standard input", CHostError::kUsage);
+        std::filesystem::path name = std::filesystem::path(input).filename();
+        if (!settings.render.format.type.empty())
+            name.replace_extension(settings.render.format.type);
+        if (!names.insert(name.string()).second)
+            throw CHostError("two inputs would both be written to '" + name.string() + "' in '" +
+                                 settings.outputFolder + "'",
+                             CHostError::kUsage);
+        outputs.push_back((std::filesystem::path(settings.outputFolder) / name).string());
+        checkDistinct(input, outputs.back());
     }
-    const std::vector<std::string> names = plugin.getProgramNames();
-    const auto it = std::find(names.begin(), names.end(), program);
-    if (it == names.end())
-        throw CHostError("the plug-in has no program named '" + program + "'");
-    plugin.setProgram(static_cast<int32_t>(it - names.begin()));
+    return outputs;
 }
 
 int CProcessCommand::run(const std::vector<std::string>& args)
 {
     const Settings settings = parse(args);
-    if (isSameFile(settings.inputPath, settings.outputPath))
-        throw CHostError("IN and OUT are the same file; the output would destroy the input",
-                         CHostError::kUsage);
-    bool bCreatedOutput = false;
-    try
+    std::unique_ptr<CPluginLibrary> library;
+    InstanceSetUp setUp;
+    if (!settings.pluginPath.empty())
     {
-        processFile(settings, bCreatedOutput);
+        library = std::make_unique<CPluginLibrary>(settings.pluginPath);
+        setUp = InstanceSetUp::resolve(*library, settings.presetPath, settings.program,
+                                       settings.parameters);
     }
-    catch (...)
-    {
-        // No half-written output is left behind.
-        if (bCreatedOutput)
-            std::remove(settings.outputPath.c_str());
-        throw;
-    }
+    if (!settings.outputFolder.empty())
+        return runBatch(settings, library.get(), setUp);
+
+    RenderSettings render = settings.render;
+    render.inputPath = settings.inputs.front();
+    render.outputPath = settings.outputPath;
+    checkDistinct(render.inputPath, render.outputPath);
+    CRenderJob job(library.get(), setUp, render);
+    CProgressBar progress(job.getFrames(),
+                          CProgressBar::isTerminal() && job.getSeconds() > kProgressSeconds);
+    job.run(progress);
+    progress.finish();
     return 0;
 }
 
-void CProcessCommand::processFile(const Settings& settings, bool& createdOutput)
+int CProcessCommand::runBatch(const Settings& settings, CPluginLibrary* library,
+                              const InstanceSetUp& setUp)
 {
-    // Without a plug-in (passthrough) every channel is copied as it is, with no latency.
-    std::unique_ptr<CPluginLibrary> library;
-    if (!settings.passthrough)
-        library = std::make_unique<CPluginLibrary>(settings.pluginPath);
-    CSoundFile input = CSoundFile::openForReading(settings.inputPath);
-    const SF_INFO inputInfo = input.getInfo();
-    const int nChannels = inputInfo.channels;
-    const int32_t nBlock = settings.blockSize;
-
-    // One instance per channel, each set up as a host sets up a mono effect.
-    std::vector<std::unique_ptr<CPluginInstance>> plugins;
-    for (int c = 0; library && c < nChannels; ++c)
+    const std::vector<std::string> outputs = batchOutputs(settings);
+    std::error_code error;
+    if (!std::filesystem::is_directory(settings.outputFolder, error))
+        throw CHostError("--out-dir '" + settings.outputFolder + "' is not a folder");
+    // One progress line for every file.
+    int64_t nTotal = 0;
+    double fSeconds = 0.0;
+    for (const std::string& input : settings.inputs)
     {
-        plugins.push_back(library->createInstance());
-        CPluginInstance& plugin = *plugins.back();
-        const AEffect& effect = plugin.getEffect();
-        if (effect.numOutputs < 1)
-            throw CHostError("the plug-in has no outputs");
-        if (effect.numInputs > kMaxPins || effect.numOutputs > kMaxPins)
-            throw CHostError("the plug-in declares " + std::to_string(effect.numInputs) +
-                             " inputs and " + std::to_string(effect.numOutputs) +
-                             " outputs, more than a host can take");
-        if (!plugin.canReplacing() && !effect.process)
-            throw CHostError("the plug-in has no processing function");
-        plugin.open();
-        plugin.setSampleRate(static_cast<float>(inputInfo.samplerate));
-        plugin.setBlockSize(nBlock);
-        if (!settings.program.empty())
-            selectProgram(plugin, settings.program);
-        for (const auto& [nIndex, text] : settings.parameters)
+        SF_INFO info = {};
+        if (SNDFILE* pFile = sf_open(input.c_str(), SFM_READ, &info))
         {
-            if (nIndex >= effect.numParams)
-                throw CHostError("parameter " + std::to_string(nIndex) +
-                                     " does not exist (the plug-in has " +
-                                     std::to_string(effect.numParams) + ")",
-                                 CHostError::kUsage);
-            if (!plugin.setParameterText(nIndex, text))
-                throw CHostError("the plug-in refused '" + text + "' for parameter " +
-                                 std::to_string(nIndex) + " (" + plugin.getParameterName(nIndex) +
-                                 ")");
+            sf_close(pFile);
+            nTotal += info.frames;
+            fSeconds += static_cast<double>(info.frames) / std::max(info.samplerate, 1);
         }
-        plugin.resume();
     }
-    const int32_t nLatency =
-        plugins.empty() ? 0 : std::max(plugins.front()->getEffect().initialDelay, 0);
-    for (const auto& pPlugin : plugins)
-        if (pPlugin->getEffect().initialDelay != plugins.front()->getEffect().initialDelay)
-            throw CHostError("the plug-in's instances report different latencies");
-
-    const int nFormat =
-        chooseOutputFormat(settings.outputPath, inputInfo.format, nChannels, inputInfo.samplerate);
-    CSoundFile output =
-        CSoundFile::create(settings.outputPath, nFormat, nChannels, inputInfo.samplerate);
-    createdOutput = true;
-
-    // Each instance gets its channel on input 0 and silence on any further input; output 0
-    // is its channel's result.
-    const int32_t nInputs =
-        plugins.empty() ? 1 : std::max(plugins.front()->getEffect().numInputs, 1);
-    const int32_t nOutputs = plugins.empty() ? 1 : plugins.front()->getEffect().numOutputs;
-    const size_t nFrames = static_cast<size_t>(nBlock);
-    std::vector<std::vector<float>> inputs(static_cast<size_t>(nInputs),
-                                           std::vector<float>(nFrames));
-    std::vector<std::vector<float>> outputs(static_cast<size_t>(nOutputs),
-                                            std::vector<float>(nFrames));
-    std::vector<float*> inputPointers;
-    std::vector<float*> outputPointers;
-    for (auto& buffer : inputs)
-        inputPointers.push_back(buffer.data());
-    for (auto& buffer : outputs)
-        outputPointers.push_back(buffer.data());
-
-    const bool bShowProgress =
-        CProgressBar::isTerminal() &&
-        static_cast<double>(inputInfo.frames) > kProgressSeconds * inputInfo.samplerate;
-    CProgressBar progress(inputInfo.frames, bShowProgress);
-
-    // The file is read ahead and written behind on threads of their own; every plug-in call
-    // stays on this thread, block by block as the file reading gives them.
-    const int32_t nBlocksPerChunk = std::max<int32_t>(1, kChunkFrames / nBlock);
-    CFileReader reader(input, nBlock, nBlocksPerChunk, kChunksInFlight);
-    CFileWriter writer(output, nBlock, nBlocksPerChunk, kChunksInFlight);
-    CAudioChunk* pOut = nullptr;
-
-    int64_t nToSkip = settings.keepLatency ? 0 : nLatency;
-    int64_t nTailLeft = settings.keepLatency ? 0 : nLatency;
-    int64_t nRead = 0;
-    // Runs one block of every channel (silence without pIn) into the chunk being filled.
-    const auto processBlock = [&](CAudioChunk* pIn, int32_t nInBlock, int32_t nBlockFrames)
+    CProgressBar progress(nTotal, CProgressBar::isTerminal() && fSeconds > kProgressSeconds);
+    std::mutex mutex;
+    std::vector<std::string> failures(settings.inputs.size());
+    int nExitCode = 0;
+    std::atomic<size_t> nNext{0};
+    const auto work = [&]
     {
-        if (!pOut)
-            pOut = writer.acquire();
-        const int32_t nOutBlock = pOut->getBlockCount();
-        for (int c = 0; c < nChannels; ++c)
+        for (size_t i = nNext++; i < settings.inputs.size(); i = nNext++)
         {
-            if (pIn)
-                std::copy_n(pIn->getBlock(c, nInBlock), nBlockFrames, inputs[0].begin());
-            else
-                std::fill_n(inputs[0].begin(), nBlockFrames, 0.0f);
-            if (plugins.empty())
+            try
             {
-                std::copy_n(inputs[0].begin(), nBlockFrames, outputs[0].begin());
+                RenderSettings render = settings.render;
+                render.inputPath = settings.inputs[i];
+                render.outputPath = outputs[i];
+                std::unique_ptr<CRenderJob> pJob;
+                {
+                    // Plug-ins are made one at a time: not every entry point can be entered twice.
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    pJob = std::make_unique<CRenderJob>(library, setUp, render);
+                }
+                pJob->run(progress);
             }
-            else
+            catch (const CHostError& failure)
             {
-                for (auto& buffer : outputs)
-                    std::fill(buffer.begin(), buffer.end(), 0.0f);
-                plugins[static_cast<size_t>(c)]->process(inputPointers.data(),
-                                                         outputPointers.data(), nBlockFrames);
+                const std::lock_guard<std::mutex> lock(mutex);
+                failures[i] = failure.what();
+                nExitCode = std::max(nExitCode, failure.getExitCode());
             }
-            std::copy_n(outputs[0].begin(), nBlockFrames, pOut->getBlock(c, nOutBlock));
+            catch (const std::exception& failure)
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                failures[i] = failure.what();
+                nExitCode = std::max(nExitCode, 1);
+            }
         }
-        const int64_t nSkipNow = std::min<int64_t>(nToSkip, nBlockFrames);
-        nToSkip -= nSkipNow;
-        pOut->addBlock(nBlockFrames, static_cast<int32_t>(nSkipNow));
-        if (pOut->isFull())
-            writer.submit(std::exchange(pOut, nullptr));
-        nRead += nBlockFrames;
-        progress.update(nRead);
     };
-
-    while (CAudioChunk* pIn = reader.next())
-    {
-        for (int32_t b = 0; b < pIn->getBlockCount(); ++b)
-            processBlock(pIn, b, pIn->getFrames(b));
-        reader.release(pIn);
-    }
-    if (reader.hasFailed())
-    {
-        // What came before the read error is written first: a write error there came first.
-        if (pOut)
-            writer.submit(std::exchange(pOut, nullptr));
-        writer.finish();
-        reader.throwIfFailed();
-    }
-    // Past the end of the file: silence pushes the latency's worth of output out.
-    while (nTailLeft > 0)
-    {
-        const int32_t nCount = static_cast<int32_t>(std::min<int64_t>(nTailLeft, nBlock));
-        nTailLeft -= nCount;
-        processBlock(nullptr, 0, nCount);
-    }
-    if (pOut)
-        writer.submit(std::exchange(pOut, nullptr));
-    writer.finish();
+    std::vector<std::thread> threads;
+    for (int j = 1; j < settings.jobs; ++j)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
     progress.finish();
-    output.close();
+    for (size_t i = 0; i < failures.size(); ++i)
+        if (!failures[i].empty())
+            std::fprintf(stderr, "undulo-host: %s: %s\n", settings.inputs[i].c_str(),
+                         failures[i].c_str());
+    return nExitCode;
 }

@@ -6,19 +6,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace
 {
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 std::string lowerExtension(const std::string& path)
 {
     const size_t nSlash = path.find_last_of('/');
     const size_t nDot = path.find_last_of('.');
     if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
         return "";
-    std::string extension = path.substr(nDot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return lower(path.substr(nDot + 1));
 }
 
 struct Alias
@@ -38,11 +43,56 @@ constexpr Alias kAliases[] = {
     {"snd", SF_FORMAT_AU, 0},
 };
 
+// The plain sample formats from the least to the most precise, with their precision in bits
+// (float has a 24-bit significand).
+struct Plain
+{
+    int subtype;
+    int bits;
+    const char* name;
+};
+constexpr Plain kPlain[] = {
+    {SF_FORMAT_PCM_S8, 8, "8-bit"},         {SF_FORMAT_PCM_U8, 8, "8-bit"},
+    {SF_FORMAT_PCM_16, 16, "16-bit"},       {SF_FORMAT_PCM_24, 24, "24-bit"},
+    {SF_FORMAT_FLOAT, 24, "32-bit float"},  {SF_FORMAT_PCM_32, 32, "32-bit"},
+    {SF_FORMAT_DOUBLE, 64, "64-bit float"},
+};
+
+// The precision of an input's sample format, in the bits of kPlain.
+int precisionOf(int subtype)
+{
+    for (const Plain& plain : kPlain)
+        if (plain.subtype == subtype)
+            return plain.bits;
+    switch (subtype)
+    {
+    case SF_FORMAT_DPCM_8:
+        return 8;
+    case SF_FORMAT_DWVW_24:
+    case SF_FORMAT_ALAC_24:
+    case SF_FORMAT_ALAC_20:
+        return 24;
+    case SF_FORMAT_ALAC_32:
+        return 32;
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III:
+        return 24; // decoded to float, which may pass full scale
+    default:
+        return 16; // 16-bit words and the companded and ADPCM codings of fewer bits
+    }
+}
+
 // libsndfile's own table of the major formats and their extensions.
 int majorFormatFor(const std::string& extension)
 {
     if (extension.empty())
         return 0;
+    for (const Alias& alias : kAliases)
+        if (extension == alias.extension)
+            return alias.major;
     int nCount = 0;
     sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &nCount, sizeof(nCount));
     for (int i = 0; i < nCount; ++i)
@@ -64,26 +114,101 @@ bool isWritable(int format, int channels, int sampleRate)
     info.samplerate = sampleRate;
     return sf_format_check(&info) == SF_TRUE;
 }
+
+// The plain sample formats that major takes, as "8-bit, 16-bit, 24-bit".
+std::string plainNames(int major, int channels, int sampleRate)
+{
+    std::string names;
+    const char* pLast = "";
+    for (const Plain& plain : kPlain)
+        if (isWritable(major | plain.subtype, channels, sampleRate) &&
+            std::string(plain.name) != pLast)
+        {
+            names += (names.empty() ? "" : ", ") + std::string(plain.name);
+            pLast = plain.name;
+        }
+    return names.empty() ? "none" : names;
+}
+
+int askedSubtype(const FormatRequest& request)
+{
+    if (request.isFloat)
+    {
+        if (request.bits == 0 || request.bits == 32)
+            return SF_FORMAT_FLOAT;
+        if (request.bits == 64)
+            return SF_FORMAT_DOUBLE;
+        throw CHostError("--float takes --bits 32 or 64, not " + std::to_string(request.bits),
+                         CHostError::kUsage);
+    }
+    switch (request.bits)
+    {
+    case 8:
+        return SF_FORMAT_PCM_S8;
+    case 16:
+        return SF_FORMAT_PCM_16;
+    case 24:
+        return SF_FORMAT_PCM_24;
+    case 32:
+        return SF_FORMAT_PCM_32;
+    default:
+        throw CHostError("--bits takes 8, 16, 24 or 32 (64 with --float), not " +
+                             std::to_string(request.bits),
+                         CHostError::kUsage);
+    }
+}
 } // namespace
 
-int chooseOutputFormat(const std::string& path, int inputFormat, int channels, int sampleRate)
+int chooseOutputFormat(const std::string& path, const FormatRequest& request, int inputFormat,
+                       int channels, int sampleRate)
 {
-    const std::string extension = lowerExtension(path);
-    int nMajor = 0;
-    int nSubtype = 0;
+    const std::string type = request.type.empty() ? lowerExtension(path) : lower(request.type);
+    int nMajor = majorFormatFor(type);
+    if (nMajor == 0 && !request.type.empty())
+        throw CHostError("--type " + request.type + " names no audio file type that can be written",
+                         CHostError::kUsage);
+    if (nMajor == 0)
+        nMajor = path == "-" ? SF_FORMAT_AU : SF_FORMAT_WAV;
+    std::string typeName = type.empty() ? (path == "-" ? "au" : "wav") : type;
+    const std::string holds =
+        " (" + std::to_string(channels) + " channels at " + std::to_string(sampleRate) + " Hz)";
+
+    if (request.bits != 0 || request.isFloat)
+    {
+        int nSubtype = askedSubtype(request);
+        if (nSubtype == SF_FORMAT_PCM_S8 && !isWritable(nMajor | nSubtype, channels, sampleRate))
+            nSubtype = SF_FORMAT_PCM_U8;
+        if (!isWritable(nMajor | nSubtype, channels, sampleRate))
+            throw CHostError("a " + typeName + " file" + holds +
+                                 " cannot hold the samples asked for; it takes: " +
+                                 plainNames(nMajor, channels, sampleRate),
+                             CHostError::kUsage);
+        return nMajor | nSubtype;
+    }
     for (const Alias& alias : kAliases)
-        if (extension == alias.extension)
-        {
-            nMajor = alias.major;
-            nSubtype = alias.subtype;
-        }
-    if (nMajor == 0)
-        nMajor = majorFormatFor(extension);
-    if (nMajor == 0)
-        return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    for (int nCandidate : {nSubtype, inputFormat & SF_FORMAT_SUBMASK, int(SF_FORMAT_FLOAT)})
-        if (nCandidate != 0 && isWritable(nMajor | nCandidate, channels, sampleRate))
-            return nMajor | nCandidate;
+        if (type == alias.extension && alias.subtype != 0 &&
+            isWritable(nMajor | alias.subtype, channels, sampleRate))
+            return nMajor | alias.subtype;
+
+    const int nInput = inputFormat & SF_FORMAT_SUBMASK;
+    if (isWritable(nMajor | nInput, channels, sampleRate))
+        return nMajor | nInput;
+    const int nBits = precisionOf(nInput);
+    bool bTakesPlain = false;
+    for (const Plain& plain : kPlain)
+    {
+        if (!isWritable(nMajor | plain.subtype, channels, sampleRate))
+            continue;
+        bTakesPlain = true;
+        if (plain.bits >= nBits)
+            return nMajor | plain.subtype;
+    }
+    if (bTakesPlain)
+        throw CHostError("a " + typeName + " file takes only " +
+                             plainNames(nMajor, channels, sampleRate) +
+                             " samples, fewer bits than the input has; ask for one with --bits",
+                         CHostError::kUsage);
+    // A coded type (ogg, mp3): its own coding.
     int nCount = 0;
     sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &nCount, sizeof(nCount));
     for (int i = 0; i < nCount; ++i)
@@ -94,6 +219,8 @@ int chooseOutputFormat(const std::string& path, int inputFormat, int channels, i
         if (isWritable(nMajor | info.format, channels, sampleRate))
             return nMajor | info.format;
     }
-    throw CHostError("no sample format of '" + path + "' holds " + std::to_string(channels) +
-                     " channels at " + std::to_string(sampleRate) + " Hz");
+    throw CHostError("no sample format of a " + typeName + " file holds " +
+                         std::to_string(channels) + " channels at " + std::to_string(sampleRate) +
+                         " Hz",
+                     CHostError::kUsage);
 }

@@ -1,11 +1,20 @@
-// The libsndfile format of an output file, chosen from its name and the input's format.
+// The libsndfile format of an output file, chosen from its name or type and the input's format.
 #pragma once
 
 #include <string>
 
-// The major format follows the extension of path (any format that libsndfile writes, and the
-// usual aliases ogg, opus, mp3, aif, snd), WAV with 32-bit float when the extension names none.
-// The sample format is the extension's own (opus, mp3), else the input's when the major format
-// takes it, else 32-bit float, else the first one the major format takes. Throws CHostError
-// when no sample format fits the channel count and rate.
-int chooseOutputFormat(const std::string& path, int inputFormat, int channels, int sampleRate);
+struct FormatRequest
+{
+    std::string type; // an extension that names the major format ("--type"); empty: OUT's own
+    int bits = 0;     // 8, 16, 24, 32 (64 with isFloat); 0: chosen from the input
+    bool isFloat = false;
+};
+
+// The major format follows request.type, else the extension of path (any format that
+// libsndfile writes, and the usual aliases ogg, opus, mp3, aif, snd); "-" is AU, any other
+// name WAV. The sample format is the one asked for, else the input's when the major format
+// takes it, else the nearest one at least as precise (float counts as 24 bits), else the
+// codec of a type that takes no plain samples (ogg, mp3). Throws CHostError (usage) when the
+// type is unknown, cannot hold what was asked for, or only holds fewer bits than the input.
+int chooseOutputFormat(const std::string& path, const FormatRequest& request, int inputFormat,
+                       int channels, int sampleRate);

@@ -2,7 +2,10 @@
 // below; a new one needs only its class and an entry there.
 #include "host/CHostError.h"
 #include "host/CInfoCommand.h"
+#include "host/COutputFile.h"
+#include "host/CPresetCommand.h"
 #include "host/CProcessCommand.h"
+#include "host/HostSystem.h"
 #include "host/ICommand.h"
 
 #include <cstdio>
@@ -18,6 +21,7 @@ std::vector<std::unique_ptr<ICommand>> makeCommands()
     std::vector<std::unique_ptr<ICommand>> commands;
     commands.push_back(std::make_unique<CInfoCommand>());
     commands.push_back(std::make_unique<CProcessCommand>());
+    commands.push_back(std::make_unique<CPresetCommand>());
     return commands;
 }
 
@@ -32,7 +36,7 @@ void printHelp(const std::vector<std::unique_ptr<ICommand>>& commands)
     for (const auto& pCommand : commands)
         std::printf("\n%s", pCommand->getHelp().c_str());
     std::printf("\nErrors are reported in one line on standard error; the exit code is 1 for a\n"
-                "failure and 2 for a wrong command line.\n");
+                "failure, 2 for a wrong command line, 130 after Ctrl+C and 143 after SIGTERM.\n");
 }
 
 bool asksForHelp(const std::vector<std::string>& args)
@@ -46,6 +50,8 @@ bool asksForHelp(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: an interrupt removes every unfinished output.
+    hostSystem::watchInterrupts(&COutputFile::removeAllAndExit);
     const std::vector<std::unique_ptr<ICommand>> commands = makeCommands();
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try

@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,14 +24,6 @@ std::vector<char*> makeArgv(std::vector<std::string>& args)
     return argv;
 }
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 int waitForExit(pid_t child)
 {
     int status = 0;
@@ -41,7 +34,42 @@ int waitForExit(pid_t child)
 }
 } // namespace
 
-HostResult runHost(const std::vector<std::string>& args, long fileSizeLimit)
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+int startHost(const std::vector<std::string>& args, const std::string& errPath)
+{
+    std::vector<std::string> full = {UNDULO_HOST_PATH};
+    full.insert(full.end(), args.begin(), args.end());
+    std::vector<char*> argv = makeArgv(full);
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0)
+    {
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(err, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+int waitForHost(int process)
+{
+    return waitForExit(process);
+}
+
+HostResult runHost(const std::vector<std::string>& args, long fileSizeLimit,
+                   const std::string& stdinPath)
 {
     TempFolder folder;
     const std::string outPath = folder / "stdout";
@@ -56,7 +84,7 @@ HostResult runHost(const std::vector<std::string>& args, long fileSizeLimit)
     {
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int null = ::open("/dev/null", O_RDONLY);
+        const int null = ::open(stdinPath.empty() ? "/dev/null" : stdinPath.c_str(), O_RDONLY);
         ::dup2(null, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
@@ -78,13 +106,16 @@ HostResult runHost(const std::vector<std::string>& args, long fileSizeLimit)
     return result;
 }
 
-HostResult runHostOnTerminal(const std::vector<std::string>& args)
+HostResult runHostOnTerminal(const std::vector<std::string>& args, int columns)
 {
     std::vector<std::string> full = {UNDULO_HOST_PATH};
     full.insert(full.end(), args.begin(), args.end());
     std::vector<char*> argv = makeArgv(full);
     int master = -1;
-    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    struct winsize size = {};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, columns > 0 ? &size : nullptr);
     if (child < 0)
         throw std::runtime_error("forkpty failed");
     if (child == 0)

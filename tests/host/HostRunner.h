@@ -16,11 +16,19 @@ struct HostResult
 };
 
 // Runs undulo-host with args; stdout and stderr are collected apart. A fileSizeLimit of 0 or
-// more makes every write past that many bytes fail (EFBIG) instead of ending the host.
-HostResult runHost(const std::vector<std::string>& args, long fileSizeLimit = -1);
-// Runs undulo-host with all three standard streams on a pseudo-terminal; answers what the
-// terminal showed (in out).
-HostResult runHostOnTerminal(const std::vector<std::string>& args);
+// more makes every write past that many bytes fail (EFBIG) instead of ending the host;
+// standard input is stdinPath (else /dev/null).
+HostResult runHost(const std::vector<std::string>& args, long fileSizeLimit = -1,
+                   const std::string& stdinPath = "");
+// Runs undulo-host with all three standard streams on a pseudo-terminal of the given width
+// (0: the default); answers what the terminal showed (in out).
+HostResult runHostOnTerminal(const std::vector<std::string>& args, int columns = 0);
+// Starts undulo-host without waiting, its standard error into errPath; answers its process.
+int startHost(const std::vector<std::string>& args, const std::string& errPath);
+// Waits for a started host; answers its exit code (128 + the signal when a signal ended it).
+int waitForHost(int process);
+// The whole content of a file.
+std::string readFile(const std::filesystem::path& path);
 
 struct Audio
 {
@@ -48,6 +56,7 @@ public:
     TempFolder();
     ~TempFolder();
     std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+    const std::filesystem::path& path() const { return m_path; }
 
 private:
     std::filesystem::path m_path;

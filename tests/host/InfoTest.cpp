@@ -10,13 +10,35 @@ TEST(HostHelp, ListsEveryCommandAndOption)
     const HostResult result = runHost({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* word : {"info", "process", "PLUGIN IN OUT", "--program N|NAME",
-                             "--param INDEX=VALUE", "--block N", "--keep-latency", "--passthrough"})
+    for (const char* word : {"info",
+                             "process",
+                             "preset",
+                             "PLUGIN IN OUT",
+                             "--out-dir DIR IN...",
+                             "--program N|NAME",
+                             "--param KEY=VALUE",
+                             "--norm KEY=X",
+                             "--preset FILE",
+                             "--bits 8|16|24|32",
+                             "--float",
+                             "--type EXT",
+                             "--jobs N",
+                             "--threads N",
+                             "--block N",
+                             "--keep-latency",
+                             "--passthrough",
+                             "--programs",
+                             "OUT.fxp|OUT.fxb",
+                             "exit 130",
+                             "SIGTERM"})
         EXPECT_NE(result.out.find(word), std::string::npos) << word;
 
-    const HostResult process = runHost({"process", "--help"});
-    EXPECT_EQ(process.exitCode, 0);
-    EXPECT_NE(process.out.find("--keep-latency"), std::string::npos);
+    for (const char* command : {"info", "process", "preset"})
+    {
+        const HostResult help = runHost({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.out.rfind(std::string("usage: undulo-host ") + command, 0), 0u) << help.out;
+    }
 }
 
 TEST(HostInfo, ShowsDescriptorNamesParametersAndPrograms)
@@ -41,11 +63,37 @@ TEST(HostInfo, ShowsDescriptorNamesParametersAndPrograms)
                                  "Category: 1 (Effect)\n"
                                  "VST version: 2400\n"
                                  "Latency: 44 frames (after resume at 44100 Hz)\n"
-                                 "Parameter 0: Gain = 1.00 x\n"
-                                 "Parameter 1: Offset = 0.00\n"
+                                 "Mono file: 1 instance, 1 channel out\n"
+                                 "Stereo file: 2 instances, 2 channels out\n"
+                                 "Parameter 0: Gain = 1.00 x (normalised 0.2500); range 0.00 x "
+                                 "to 4.00 x; text entry\n"
+                                 "Parameter 1: Offset = 0.00 (normalised 0.5000); range -1.00 to "
+                                 "1.00; text entry\n"
                                  "Program 0: unity\n"
                                  "Program 1: double\n";
     EXPECT_EQ(result.out, expected);
+}
+
+TEST(HostInfo, ChoicesChannelsAndEveryProgramOfAPluginWithoutTextEntry)
+{
+    const HostResult result = runHost({"info", TEST_STEREO_PLUGIN, "--programs"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* line :
+         {"Mono file: 1 instance, 2 channels out\n", "Stereo file: 1 instance, 2 channels out\n",
+          "Parameter 0: Mode = Normal (normalised 0.0000); range Normal to Mono; choices Normal, "
+          "Swap, Mono; no text entry\n",
+          "Parameter 1: Level = 1.000 x (normalised 0.5000); range 0.000 x to 2.000 x; no text "
+          "entry\n",
+          "Program 0: Straight\n  Parameter 0: Mode = Normal\n  Parameter 1: Level = 1.000 x\n"
+          "Program 1: Crossed\n  Parameter 0: Mode = Swap\n  Parameter 1: Level = 0.500 x\n"})
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
+
+    const HostResult one = runHost({"info", TEST_ONE_IN_PLUGIN, "--program", "CROSSED"});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    for (const char* line :
+         {"Mono file: 1 instance, 2 channels out\n", "Stereo file: 2 instances, 2 channels out\n",
+          "Parameter 0: Mode = Swap (normalised 0.5000)"})
+        EXPECT_NE(one.out.find(line), std::string::npos) << line << one.out;
 }
 
 TEST(HostInfo, FindsTheOlderEntryPointMain)

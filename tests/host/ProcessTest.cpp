@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -107,8 +109,8 @@ TEST_F(HostProcess, OutputFormatFollowsTheExtensionAndKeepsTheSampleFormat)
         {"out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, true},
         {"out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
         {"out.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, false},
-        {"out.unknown", SF_FORMAT_WAV | SF_FORMAT_FLOAT, true},
-        {"out", SF_FORMAT_WAV | SF_FORMAT_FLOAT, true},
+        {"out.unknown", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
+        {"out", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
     };
     writeAudio(m_folder / "ref.wav", signal);
     const Audio reference = readAudio(m_folder / "ref.wav");
@@ -122,6 +124,113 @@ TEST_F(HostProcess, OutputFormatFollowsTheExtensionAndKeepsTheSampleFormat)
         if (c.lossless)
             expectScaled(reference, out, 1.0f);
     }
+}
+
+TEST_F(HostProcess, SampleFormatIsKeptOrMadeMorePreciseNeverLessUnlessAsked)
+{
+    constexpr int kRefused = 0;
+    const struct
+    {
+        int input; // the input file's whole format
+        const char* name;
+        std::vector<std::string> options;
+        int expected; // kRefused: rc 2, nothing written
+    } cases[] = {
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.wav", {}, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.aiff", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_24, "out.caf", {}, SF_FORMAT_CAF | SF_FORMAT_PCM_24},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, "out.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_S8},
+        {SF_FORMAT_WAV | SF_FORMAT_DOUBLE, "out.wav", {}, SF_FORMAT_WAV | SF_FORMAT_DOUBLE},
+        {SF_FORMAT_AU | SF_FORMAT_ULAW, "out.wav", {}, SF_FORMAT_WAV | SF_FORMAT_ULAW},
+        {SF_FORMAT_AU | SF_FORMAT_ULAW, "out.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.ogg", {}, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {SF_FORMAT_WAV | SF_FORMAT_DOUBLE, "out.flac", {}, kRefused},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_32, "out.flac", {}, kRefused},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_32,
+         "out.flac",
+         {"--bits", "24"},
+         SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+         "out.wav",
+         {"--bits", "16"},
+         SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+         "out.wav",
+         {"--bits=8"},
+         SF_FORMAT_WAV | SF_FORMAT_PCM_U8},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+         "out.aiff",
+         {"--bits", "8"},
+         SF_FORMAT_AIFF | SF_FORMAT_PCM_S8},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", {"--float"}, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         "out.wav",
+         {"--float", "--bits", "64"},
+         SF_FORMAT_WAV | SF_FORMAT_DOUBLE},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.flac", {"--float"}, kRefused},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", {"--bits", "12"}, kRefused},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         "out.x",
+         {"--type", "aiff"},
+         SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", {"--type", "nosuch"}, kRefused},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(c.input));
+        Audio signal = makeSignal(300, 1, 44100);
+        signal.format = c.input;
+        const std::string in =
+            m_folder / ((c.input & SF_FORMAT_TYPEMASK) == SF_FORMAT_AU ? "in.au" : "in.wav");
+        writeAudio(in, signal);
+        const std::string out = m_folder / c.name;
+        std::vector<std::string> args = {"process", TEST_DELAY_PLUGIN, in, out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const HostResult result = runHost(args);
+        if (c.expected == kRefused)
+        {
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_NE(result.err, "");
+            EXPECT_FALSE(std::filesystem::exists(out));
+            continue;
+        }
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(readAudio(out).format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c.expected);
+        std::filesystem::remove(out);
+    }
+}
+
+TEST_F(HostProcess, StandardInputAndOutputInAPipe)
+{
+    // AU goes through pipes both ways; the shell's pipes are real ones (no seeking).
+    Audio signal = makeSignal(5000, 2, 44100);
+    signal.format = SF_FORMAT_AU | SF_FORMAT_FLOAT;
+    writeAudio(m_folder / "in.au", signal);
+    const std::string command = "cat '" + (m_folder / "in.au").string() + "' | " +
+                                UNDULO_HOST_PATH + " process " + TEST_DELAY_PLUGIN +
+                                " - - | cat > '" + (m_folder / "out.au").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Audio out = readAudio(m_folder / "out.au");
+    EXPECT_EQ(out.format & SF_FORMAT_TYPEMASK, SF_FORMAT_AU);
+    expectScaled(readAudio(m_folder / "in.au"), out, 1.0f);
+
+    // Other types as asked; one that cannot stream is refused by name.
+    const std::string raw = UNDULO_HOST_PATH + std::string(" process ") + TEST_DELAY_PLUGIN + " '" +
+                            (m_folder / "in.au").string() + "' - --type raw --bits 16 | wc -c";
+    FILE* pipe = popen(raw.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    long nBytes = 0;
+    EXPECT_EQ(std::fscanf(pipe, "%ld", &nBytes), 1);
+    pclose(pipe);
+    EXPECT_EQ(nBytes, 5000 * 2 * 2);
+    const std::string wav = UNDULO_HOST_PATH + std::string(" process ") + TEST_DELAY_PLUGIN + " '" +
+                            (m_folder / "in.au").string() + "' - --type wav 2> '" +
+                            (m_folder / "err.txt").string() + "' | cat > /dev/null";
+    ASSERT_EQ(std::system(wav.c_str()), 0);
+    EXPECT_EQ(readFile(m_folder / "err.txt"),
+              "undulo-host: cannot create audio file standard output: Error : this file format "
+              "does not support pipe write.\n");
 }
 
 TEST_F(HostProcess, PassthroughCopiesEveryChannelWithoutAPlugin)

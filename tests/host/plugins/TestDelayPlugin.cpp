@@ -103,6 +103,15 @@ public:
         return true;
     }
 
+    // Text entry, answered the VST 2.x way: a null text is the question whether there is one.
+    intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                        float opt) override
+    {
+        if (opcode == effString2Parameter && !ptr)
+            return 1;
+        return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    }
+
     bool getEffectName(char* name) override
     {
         std::strcpy(name, "Test Delay");

@@ -1,0 +1,32 @@
+#include "host/CChannelPlan.h"
+
+#include <algorithm>
+
+ChannelPlan ChannelPlan::make(int32_t pluginInputs, int32_t pluginOutputs, int fileChannels)
+{
+    ChannelPlan plan;
+    plan.inputs = std::max<int32_t>(pluginInputs, 1);
+    plan.outputs = std::max<int32_t>(pluginOutputs, 1);
+    const int nGroups = (fileChannels + plan.inputs - 1) / plan.inputs;
+    for (int g = 0; g < nGroups; ++g)
+    {
+        Group group;
+        group.firstChannel = g * plan.inputs;
+        group.channels = std::min(plan.inputs, fileChannels - group.firstChannel);
+        group.firstOutput = plan.outputChannels;
+        group.outputs = nGroups == 1 ? plan.outputs : std::min(plan.outputs, group.channels);
+        group.spreadsMono = nGroups == 1 && group.channels == 1 && plan.inputs > 1;
+        plan.outputChannels += group.outputs;
+        plan.groups.push_back(group);
+    }
+    return plan;
+}
+
+std::string ChannelPlan::describe(int32_t pluginInputs, int32_t pluginOutputs, int fileChannels)
+{
+    const ChannelPlan plan = make(pluginInputs, pluginOutputs, fileChannels);
+    const size_t nInstances = plan.groups.size();
+    return std::to_string(nInstances) + (nInstances == 1 ? " instance, " : " instances, ") +
+           std::to_string(plan.outputChannels) +
+           (plan.outputChannels == 1 ? " channel out" : " channels out");
+}

@@ -1,0 +1,140 @@
+#include "host/CPluginRack.h"
+
+#include "host/CAudioChunk.h"
+#include "host/CHostError.h"
+#include "host/CPluginInstance.h"
+#include "host/CPluginLibrary.h"
+#include "host/CWorkerPool.h"
+
+#include <algorithm>
+
+namespace
+{
+// A plug-in with more inputs or outputs than this is taken as broken.
+constexpr int32_t kMaxPins = 64;
+
+void checkPins(const AEffect& effect)
+{
+    if (effect.numOutputs < 1)
+        throw CHostError("the plug-in has no outputs");
+    if (effect.numInputs > kMaxPins || effect.numOutputs > kMaxPins || effect.numInputs < 0)
+        throw CHostError("the plug-in declares " + std::to_string(effect.numInputs) +
+                         " inputs and " + std::to_string(effect.numOutputs) +
+                         " outputs, more than a host can take");
+}
+} // namespace
+
+// One instance (or, without one, a plain copy) with its own buffers of one block.
+struct CPluginRack::Slot
+{
+    std::unique_ptr<CPluginInstance> plugin;
+    ChannelPlan::Group group;
+    std::vector<std::vector<float>> inputs;
+    std::vector<std::vector<float>> outputs;
+    std::vector<float*> inputPointers;
+    std::vector<float*> outputPointers;
+
+    Slot(const ChannelPlan& plan, const ChannelPlan::Group& layout, int32_t blockSize)
+        : group(layout), inputs(static_cast<size_t>(plan.inputs),
+                                std::vector<float>(static_cast<size_t>(blockSize))),
+          outputs(static_cast<size_t>(plan.outputs),
+                  std::vector<float>(static_cast<size_t>(blockSize)))
+    {
+        for (auto& buffer : inputs)
+            inputPointers.push_back(buffer.data());
+        for (auto& buffer : outputs)
+            outputPointers.push_back(buffer.data());
+    }
+
+    void run(CAudioChunk& in, CAudioChunk& out)
+    {
+        for (int32_t b = 0; b < in.getBlockCount(); ++b)
+        {
+            const int32_t nFrames = in.getFrames(b);
+            for (size_t i = 0; i < inputs.size(); ++i)
+            {
+                const int nChannel = group.spreadsMono ? 0 : static_cast<int>(i);
+                if (nChannel < group.channels)
+                    std::copy_n(in.getBlock(group.firstChannel + nChannel, b), nFrames,
+                                inputs[i].begin());
+                else
+                    std::fill_n(inputs[i].begin(), nFrames, 0.0f);
+            }
+            if (plugin)
+            {
+                for (auto& buffer : outputs)
+                    std::fill(buffer.begin(), buffer.end(), 0.0f);
+                plugin->process(inputPointers.data(), outputPointers.data(), nFrames);
+                for (int o = 0; o < group.outputs; ++o)
+                    std::copy_n(outputs[static_cast<size_t>(o)].begin(), nFrames,
+                                out.getBlock(group.firstOutput + o, b));
+            }
+            else
+                std::copy_n(inputs[0].begin(), nFrames, out.getBlock(group.firstOutput, b));
+        }
+    }
+};
+
+CPluginRack::CPluginRack(CPluginLibrary* library, int fileChannels, int32_t blockSize, int threads,
+                         const std::function<void(CPluginInstance&)>& setUp)
+{
+    std::unique_ptr<CPluginInstance> first;
+    int32_t nInputs = 0;
+    int32_t nOutputs = 0;
+    if (library)
+    {
+        first = library->createInstance();
+        checkPins(first->getEffect());
+        if (!first->canReplacing() && !first->getEffect().process)
+            throw CHostError("the plug-in has no processing function");
+        nInputs = first->getEffect().numInputs;
+        nOutputs = first->getEffect().numOutputs;
+        m_plan = ChannelPlan::make(nInputs, nOutputs, fileChannels);
+    }
+    else
+        m_plan = ChannelPlan::make(1, 1, fileChannels);
+    for (const ChannelPlan::Group& group : m_plan.groups)
+    {
+        m_slots.push_back(std::make_unique<Slot>(m_plan, group, blockSize));
+        if (!library)
+            continue;
+        Slot& slot = *m_slots.back();
+        slot.plugin = first ? std::move(first) : library->createInstance();
+        const AEffect& effect = slot.plugin->getEffect();
+        if (effect.numInputs != nInputs || effect.numOutputs != nOutputs)
+            throw CHostError("the plug-in's instances declare different inputs or outputs");
+        setUp(*slot.plugin);
+        slot.plugin->resume();
+    }
+    if (library)
+    {
+        m_nLatency = std::max(m_slots.front()->plugin->getEffect().initialDelay, 0);
+        for (const auto& pSlot : m_slots)
+            if (pSlot->plugin->getEffect().initialDelay !=
+                m_slots.front()->plugin->getEffect().initialDelay)
+                throw CHostError("the plug-in's instances report different latencies");
+    }
+    const int nWorkers = std::min<int>(threads, static_cast<int>(m_slots.size()));
+    if (library && nWorkers > 1)
+        m_pool = std::make_unique<CWorkerPool>(nWorkers);
+}
+
+CPluginRack::~CPluginRack() = default;
+
+void CPluginRack::process(CAudioChunk& in, CAudioChunk& out)
+{
+    if (!m_pool)
+    {
+        for (const auto& pSlot : m_slots)
+            pSlot->run(in, out);
+        return;
+    }
+    const int nWorkers = m_pool->getWorkerCount();
+    m_pool->runRound(
+        [&](int worker)
+        {
+            for (size_t s = static_cast<size_t>(worker); s < m_slots.size();
+                 s += static_cast<size_t>(nWorkers))
+                m_slots[s]->run(in, out);
+        });
+}

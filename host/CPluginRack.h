@@ -1,0 +1,40 @@
+// The plug-in instances that process one file, laid out by a ChannelPlan, and the threads
+// they run on. With several instances, a pool runs them side by side: each instance always
+// on the same worker, so that all of its calls stay on one thread and in order.
+#pragma once
+
+#include "host/CChannelPlan.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CAudioChunk;
+class CPluginInstance;
+class CPluginLibrary;
+class CWorkerPool;
+
+class CPluginRack
+{
+public:
+    // Instances from library (none: every channel is copied as it is) for a file of
+    // fileChannels; setUp prepares each before it is resumed. At most threads workers.
+    CPluginRack(CPluginLibrary* library, int fileChannels, int32_t blockSize, int threads,
+                const std::function<void(CPluginInstance&)>& setUp);
+    ~CPluginRack();
+
+    const ChannelPlan& getPlan() const { return m_plan; }
+    int32_t getLatency() const { return m_nLatency; }
+    // Runs every block of in through the instances into the same blocks of out, which
+    // already holds them (addBlock), with the plan's output channels.
+    void process(CAudioChunk& in, CAudioChunk& out);
+
+private:
+    struct Slot;
+
+    ChannelPlan m_plan;
+    int32_t m_nLatency = 0;
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    std::unique_ptr<CWorkerPool> m_pool;
+};

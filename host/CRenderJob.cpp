@@ -1,0 +1,150 @@
+#include "host/CRenderJob.h"
+
+#include "host/CAudioChunk.h"
+#include "host/CFileReader.h"
+#include "host/CFileWriter.h"
+#include "host/CHostError.h"
+#include "host/COutputFile.h"
+#include "host/CPluginInstance.h"
+#include "host/CPluginLibrary.h"
+#include "host/CPluginRack.h"
+#include "host/CProgressBar.h"
+#include "host/CSoundFile.h"
+#include "host/PresetFile.h"
+
+#include <algorithm>
+
+namespace
+{
+// The instance that checks the command line's settings is set up as an instance of a run.
+constexpr float kCheckSampleRate = 44100.0f;
+constexpr int32_t kCheckBlockSize = 512;
+} // namespace
+
+InstanceSetUp InstanceSetUp::resolve(CPluginLibrary& library, const std::string& presetPath,
+                                     const std::string& program,
+                                     const std::vector<ParameterRequest>& parameters)
+{
+    InstanceSetUp setUp;
+    setUp.presetPath = presetPath;
+    const std::unique_ptr<CPluginInstance> pProbe = library.createInstance();
+    setUp.apply(*pProbe, kCheckSampleRate, kCheckBlockSize);
+    if (!program.empty())
+    {
+        setUp.program = findProgram(*pProbe, program);
+        pProbe->setProgram(setUp.program);
+    }
+    // Each one is checked where the ones before it left the plug-in.
+    for (const ParameterRequest& request : parameters)
+    {
+        setUp.parameters.push_back(resolveParameter(*pProbe, request));
+        applyParameter(*pProbe, setUp.parameters.back());
+    }
+    return setUp;
+}
+
+void InstanceSetUp::apply(CPluginInstance& plugin, float sampleRate, int32_t blockSize) const
+{
+    plugin.open();
+    plugin.setSampleRate(sampleRate);
+    plugin.setBlockSize(blockSize);
+    if (!presetPath.empty())
+        loadPreset(plugin, presetPath);
+    if (program >= 0)
+        plugin.setProgram(program);
+    for (const ParameterAction& action : parameters)
+        applyParameter(plugin, action);
+}
+
+CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp,
+                       const RenderSettings& settings)
+    : m_settings(settings)
+{
+    m_input = std::make_unique<CSoundFile>(CSoundFile::openForReading(settings.inputPath));
+    const SF_INFO& inputInfo = m_input->getInfo();
+    const float fRate = static_cast<float>(inputInfo.samplerate);
+    m_rack = std::make_unique<CPluginRack>(
+        library, inputInfo.channels, settings.blockSize, settings.threads,
+        [&](CPluginInstance& plugin) { setUp.apply(plugin, fRate, settings.blockSize); });
+    const int nChannels = m_rack->getPlan().outputChannels;
+    const int nFormat = chooseOutputFormat(settings.outputPath, settings.format, inputInfo.format,
+                                           nChannels, inputInfo.samplerate);
+    m_outputFile = std::make_unique<COutputFile>(settings.outputPath);
+    m_output = std::make_unique<CSoundFile>(CSoundFile::create(m_outputFile->getWritePath(),
+                                                               settings.outputPath, nFormat,
+                                                               nChannels, inputInfo.samplerate));
+}
+
+CRenderJob::~CRenderJob()
+{
+    // The output is closed before its temporary file goes.
+    m_output.reset();
+}
+
+int64_t CRenderJob::getFrames() const
+{
+    return m_input->hasLength() ? m_input->getInfo().frames : 0;
+}
+
+double CRenderJob::getSeconds() const
+{
+    return static_cast<double>(getFrames()) / std::max(m_input->getInfo().samplerate, 1);
+}
+
+void CRenderJob::run(CProgressBar& progress)
+{
+    // The file is read ahead and written behind on threads of their own; the instances run
+    // on this thread or on the rack's pool, chunk by chunk in the file's order.
+    const int32_t nBlock = m_settings.blockSize;
+    const int32_t nBlocksPerChunk = std::max<int32_t>(1, kChunkFrames / nBlock);
+    CFileReader reader(*m_input, nBlock, nBlocksPerChunk, kChunksInFlight);
+    CFileWriter writer(*m_output, nBlock, nBlocksPerChunk, kChunksInFlight);
+    const int32_t nLatency = m_settings.keepLatency ? 0 : m_rack->getLatency();
+    int64_t nToSkip = nLatency;
+    int64_t nTailLeft = nLatency;
+
+    const auto runChunk = [&](CAudioChunk& in)
+    {
+        CAudioChunk* pOut = writer.acquire();
+        int64_t nFrames = 0;
+        for (int32_t b = 0; b < in.getBlockCount(); ++b)
+        {
+            const int32_t nBlockFrames = in.getFrames(b);
+            const int64_t nSkip = std::min<int64_t>(nToSkip, nBlockFrames);
+            nToSkip -= nSkip;
+            pOut->addBlock(nBlockFrames, static_cast<int32_t>(nSkip));
+            nFrames += nBlockFrames;
+        }
+        m_rack->process(in, *pOut);
+        writer.submit(pOut);
+        progress.add(nFrames);
+    };
+
+    while (CAudioChunk* pIn = reader.next())
+    {
+        runChunk(*pIn);
+        reader.release(pIn);
+    }
+    if (reader.hasFailed())
+    {
+        // What came before the read error is written first: a write error there came first.
+        writer.finish();
+        reader.throwIfFailed();
+    }
+    // Past the end of the file: silence pushes the latency's worth of output out.
+    CAudioChunk silence(m_input->getInfo().channels, nBlock, nBlocksPerChunk);
+    while (nTailLeft > 0)
+    {
+        silence.clear();
+        while (!silence.isFull() && nTailLeft > 0)
+        {
+            const int32_t nCount = static_cast<int32_t>(std::min<int64_t>(nTailLeft, nBlock));
+            silence.addBlock(nCount);
+            nTailLeft -= nCount;
+        }
+        runChunk(silence);
+    }
+    writer.finish();
+    m_output->close();
+    m_outputFile->commit();
+}

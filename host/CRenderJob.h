@@ -1,0 +1,70 @@
+// One audio file through the plug-in: set up (the input opened, the instances made and set
+// up, the output created) when constructed, then streamed by run().
+#pragma once
+
+#include "host/OutputFormat.h"
+#include "host/ParameterValues.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class COutputFile;
+class CPluginInstance;
+class CPluginLibrary;
+class CPluginRack;
+class CProgressBar;
+class CSoundFile;
+
+// What every instance gets before it is resumed, checked once on an instance of its own.
+struct InstanceSetUp
+{
+    std::string presetPath; // empty: none
+    int32_t program = -1;   // -1: the plug-in's own
+    std::vector<ParameterAction> parameters;
+
+    // The preset, program and parameters as the command line named them; throws CHostError.
+    static InstanceSetUp resolve(CPluginLibrary& library, const std::string& presetPath,
+                                 const std::string& program,
+                                 const std::vector<ParameterRequest>& parameters);
+    // Opens plugin at the rate and block size, then the preset, program and parameters.
+    void apply(CPluginInstance& plugin, float sampleRate, int32_t blockSize) const;
+};
+
+struct RenderSettings
+{
+    std::string inputPath;  // "-": standard input
+    std::string outputPath; // "-": standard output
+    FormatRequest format;
+    int32_t blockSize = 512;
+    bool keepLatency = false;
+    int threads = 1; // for the instances of one file
+};
+
+class CRenderJob
+{
+public:
+    // The file is read and written in chunks of about this many frames (whole blocks, at
+    // least one), with this many chunks on each side of the processing.
+    static constexpr int32_t kChunkFrames = 16384;
+    static constexpr size_t kChunksInFlight = 4;
+
+    // Without a library every channel is copied as it is (the passthrough). Throws
+    // CHostError; nothing is left behind then.
+    CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp, const RenderSettings& settings);
+    ~CRenderJob();
+
+    // The input's length in frames; 0 when unknown (a pipe).
+    int64_t getFrames() const;
+    double getSeconds() const;
+    // Streams the whole file through and puts the output in place; throws CHostError.
+    void run(CProgressBar& progress);
+
+private:
+    RenderSettings m_settings;
+    std::unique_ptr<CSoundFile> m_input;
+    std::unique_ptr<CPluginRack> m_rack;
+    std::unique_ptr<COutputFile> m_outputFile;
+    std::unique_ptr<CSoundFile> m_output;
+};

@@ -1,0 +1,61 @@
+#include "host/CWorkerPool.h"
+
+CWorkerPool::CWorkerPool(int workers)
+{
+    for (int w = 0; w < workers; ++w)
+        m_threads.emplace_back(&CWorkerPool::work, this, w);
+}
+
+CWorkerPool::~CWorkerPool()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopping = true;
+    }
+    m_start.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+void CWorkerPool::runRound(const std::function<void(int worker)>& task)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_pTask = &task;
+    m_nBusy = getWorkerCount();
+    m_error = nullptr;
+    ++m_nRound;
+    m_start.notify_all();
+    m_done.wait(lock, [this] { return m_nBusy == 0; });
+    m_pTask = nullptr;
+    if (m_error)
+        std::rethrow_exception(m_error);
+}
+
+void CWorkerPool::work(int worker)
+{
+    uint64_t nSeen = 0;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;)
+    {
+        m_start.wait(lock, [&] { return m_bStopping || m_nRound != nSeen; });
+        if (m_bStopping)
+            return;
+        nSeen = m_nRound;
+        const std::function<void(int)>* pTask = m_pTask;
+        lock.unlock();
+        std::exception_ptr error;
+        try
+        {
+            (*pTask)(worker);
+        }
+        catch (...)
+        {
+            error = std::current_exception();
+        }
+        lock.lock();
+        if (error && !m_error)
+            m_error = error;
+        if (--m_nBusy == 0)
+            m_done.notify_one();
+    }
+}

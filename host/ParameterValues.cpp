@@ -1,0 +1,331 @@
+#include "host/ParameterValues.h"
+
+#include "host/CArguments.h"
+#include "host/CHostError.h"
+#include "host/CPluginInstance.h"
+
+#include "vst/AEffect.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// Points of the sweep that finds a parameter's display texts, and the most texts that count
+// as choices rather than a continuous range.
+constexpr int kSweepSteps = 256;
+constexpr size_t kMaxChoices = 24;
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string trim(const std::string& text)
+{
+    const size_t nFirst = text.find_first_not_of(' ');
+    if (nFirst == std::string::npos)
+        return "";
+    return text.substr(nFirst, text.find_last_not_of(' ') - nFirst + 1);
+}
+
+bool isDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole text that is a finite number.
+bool parseNumber(const std::string& text, double& value)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    char* pEnd = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &pEnd);
+    return *pEnd == 0 && errno != ERANGE && std::isfinite(value);
+}
+
+// The number a display text starts with, and half a unit of its last digit.
+bool parseLeadingNumber(const std::string& text, double& value, double& tolerance)
+{
+    const std::string trimmed = trim(text);
+    char* pEnd = nullptr;
+    value = std::strtod(trimmed.c_str(), &pEnd);
+    if (pEnd == trimmed.c_str() || !std::isfinite(value))
+        return false;
+    const std::string number(trimmed.c_str(), static_cast<size_t>(pEnd - trimmed.c_str()));
+    const size_t nDot = number.find('.');
+    const int nDecimals =
+        nDot == std::string::npos ? 0 : static_cast<int>(number.size() - nDot - 1);
+    tolerance = 0.5 * std::pow(10.0, -nDecimals);
+    return true;
+}
+
+std::string describeParameter(CPluginInstance& plugin, int32_t index)
+{
+    return "parameter " + std::to_string(index) + " (" + trim(plugin.getParameterName(index)) + ")";
+}
+
+std::string withLabel(const std::string& display, const std::string& label)
+{
+    std::string text = trim(display);
+    if (!label.empty())
+        text.append(" ").append(trim(label));
+    return text;
+}
+
+int32_t findIndex(CPluginInstance& plugin, const std::string& key)
+{
+    const int32_t nParams = plugin.getEffect().numParams;
+    std::string names;
+    for (int32_t i = 0; i < nParams; ++i)
+        names += (i ? ", " : "") + std::to_string(i) + " " + trim(plugin.getParameterName(i));
+    const std::string has = "the plug-in has " + std::to_string(nParams) +
+                            (nParams == 1 ? " parameter" : " parameters") +
+                            (nParams ? ": " + names : "");
+    if (isDigits(key))
+    {
+        const long nIndex = std::strtol(key.c_str(), nullptr, 10);
+        if (key.size() > 9 || nIndex >= nParams)
+            throw CHostError("parameter " + key + " does not exist (" + has + ")",
+                             CHostError::kUsage);
+        return static_cast<int32_t>(nIndex);
+    }
+    int32_t nFound = -1;
+    for (int32_t i = 0; i < nParams; ++i)
+        if (lower(trim(plugin.getParameterName(i))) == lower(key))
+        {
+            if (nFound >= 0)
+                throw CHostError("more than one parameter is named '" + key +
+                                     "'; give its index (" + has + ")",
+                                 CHostError::kUsage);
+            nFound = i;
+        }
+    if (nFound < 0)
+        throw CHostError("no parameter is named '" + key + "' (" + has + ")", CHostError::kUsage);
+    return nFound;
+}
+
+} // namespace
+
+bool takesTextEntry(CPluginInstance& plugin, int32_t index)
+{
+    if (plugin.hasTextEntry(index))
+        return true;
+    const float fSaved = plugin.getParameter(index);
+    const bool bTaken = plugin.setParameterText(index, trim(plugin.getParameterDisplay(index)));
+    plugin.setParameter(index, fSaved);
+    return bTaken;
+}
+
+namespace
+{
+const DisplayChoice* matchChoice(const std::vector<DisplayChoice>& choices,
+                                 const std::string& value)
+{
+    const std::string wanted = lower(value);
+    for (const DisplayChoice& choice : choices)
+        if (lower(trim(choice.text)) == wanted)
+            return &choice;
+    // A display text cut short ("Tri" for "Triangle"), or the start of one.
+    const DisplayChoice* pFound = nullptr;
+    for (const DisplayChoice& choice : choices)
+    {
+        const std::string text = lower(trim(choice.text));
+        if (text.empty() || wanted.empty())
+            continue;
+        if (wanted.rfind(text, 0) == 0 || text.rfind(wanted, 0) == 0)
+        {
+            if (pFound)
+                return nullptr;
+            pFound = &choice;
+        }
+    }
+    return pFound;
+}
+
+std::string listChoices(const std::vector<DisplayChoice>& choices)
+{
+    std::string list;
+    for (const DisplayChoice& choice : choices)
+        list += (list.empty() ? "" : ", ") + trim(choice.text);
+    return list;
+}
+} // namespace
+
+ParameterRequest parseParameterRequest(const std::string& text, bool normalised,
+                                       const std::string& option)
+{
+    const size_t nEquals = text.find('=');
+    if (nEquals == std::string::npos || nEquals == 0)
+        throw CHostError(option + " expects KEY=VALUE (an index or a name), not '" + text + "'",
+                         CHostError::kUsage);
+    ParameterRequest request;
+    request.key = text.substr(0, nEquals);
+    request.value = text.substr(nEquals + 1);
+    request.normalised = normalised;
+    if (!normalised && request.value.size() > 2 &&
+        request.value.compare(request.value.size() - 2, 2, "%n") == 0)
+    {
+        request.value.resize(request.value.size() - 2);
+        request.normalised = true;
+    }
+    return request;
+}
+
+std::vector<DisplayChoice> findDisplayChoices(CPluginInstance& plugin, int32_t index)
+{
+    const float fSaved = plugin.getParameter(index);
+    struct Run
+    {
+        std::string text;
+        int first;
+        int last;
+    };
+    std::vector<Run> runs;
+    std::vector<std::string> distinct;
+    for (int i = 0; i <= kSweepSteps; ++i)
+    {
+        plugin.setParameter(index, static_cast<float>(i) / kSweepSteps);
+        const std::string text = plugin.getParameterDisplay(index);
+        if (runs.empty() || runs.back().text != text)
+        {
+            runs.push_back({text, i, i});
+            if (std::find(distinct.begin(), distinct.end(), text) == distinct.end())
+                distinct.push_back(text);
+            if (distinct.size() > kMaxChoices)
+            {
+                plugin.setParameter(index, fSaved);
+                return {};
+            }
+        }
+        else
+            runs.back().last = i;
+    }
+    std::vector<DisplayChoice> choices;
+    for (const Run& run : runs)
+    {
+        if (std::any_of(choices.begin(), choices.end(),
+                        [&](const DisplayChoice& c) { return c.text == run.text; }))
+            continue;
+        choices.push_back(
+            {run.text, static_cast<float>(run.first + run.last) / 2.0f / kSweepSteps});
+    }
+    // Evenly spaced choices are reached at their own points (0, 1/2, 1 for three).
+    bool bEven = choices.size() > 1;
+    const float fLast = static_cast<float>(choices.size() - 1);
+    for (size_t k = 0; k < choices.size() && bEven; ++k)
+    {
+        plugin.setParameter(index, static_cast<float>(k) / fLast);
+        bEven = plugin.getParameterDisplay(index) == choices[k].text;
+    }
+    if (bEven)
+        for (size_t k = 0; k < choices.size(); ++k)
+            choices[k].normalised = static_cast<float>(k) / fLast;
+    plugin.setParameter(index, fSaved);
+    return choices;
+}
+
+ParameterAction resolveParameter(CPluginInstance& plugin, const ParameterRequest& request)
+{
+    ParameterAction action;
+    action.index = findIndex(plugin, request.key);
+    const std::string name = describeParameter(plugin, action.index);
+    const std::string& value = request.value;
+    double fNumber = 0.0;
+    const bool bNumber = parseNumber(value, fNumber);
+    if (request.normalised)
+    {
+        if (!bNumber || fNumber < 0.0 || fNumber > 1.0)
+            throw CHostError(name + " takes a normalised value from 0 to 1, not '" + value + "'",
+                             CHostError::kUsage);
+        action.normalised = static_cast<float>(fNumber);
+        return action;
+    }
+    if (value.empty())
+        throw CHostError(name + " needs a value", CHostError::kUsage);
+
+    const std::string label = plugin.getParameterLabel(action.index);
+    const std::string low = plugin.getParameterDisplayAt(action.index, 0.0f);
+    const std::string high = plugin.getParameterDisplayAt(action.index, 1.0f);
+    const std::string range = withLabel(low, label) + " to " + withLabel(high, label);
+    double fLow = 0.0;
+    double fHigh = 0.0;
+    double fLowTolerance = 0.0;
+    double fHighTolerance = 0.0;
+    const bool bNumericRange = parseLeadingNumber(low, fLow, fLowTolerance) &&
+                               parseLeadingNumber(high, fHigh, fHighTolerance);
+    if (bNumber && takesTextEntry(plugin, action.index))
+    {
+        if (bNumericRange)
+        {
+            if (fLow > fHigh)
+            {
+                std::swap(fLow, fHigh);
+                std::swap(fLowTolerance, fHighTolerance);
+            }
+            if (fNumber < fLow - fLowTolerance || fNumber > fHigh + fHighTolerance)
+                throw CHostError(name + " takes " + range + ", not '" + value + "'",
+                                 CHostError::kUsage);
+        }
+        action.useText = true;
+        action.text = value;
+        return action;
+    }
+    const std::vector<DisplayChoice> choices = findDisplayChoices(plugin, action.index);
+    if (const DisplayChoice* pChoice = matchChoice(choices, value))
+    {
+        action.normalised = pChoice->normalised;
+        return action;
+    }
+    const std::string normalisedForm = "a normalised value such as " + request.key + "=0.5%n";
+    if (!choices.empty())
+        throw CHostError(name + " takes one of " + listChoices(choices) + ", or " + normalisedForm +
+                             ", not '" + value + "'",
+                         CHostError::kUsage);
+    if (bNumber)
+        throw CHostError(name + " has no text entry: give " + normalisedForm + " (it shows " +
+                             range + " from 0 to 1)",
+                         CHostError::kUsage);
+    throw CHostError(name + " takes a number from " + range + ", or " + normalisedForm + ", not '" +
+                         value + "'",
+                     CHostError::kUsage);
+}
+
+void applyParameter(CPluginInstance& plugin, const ParameterAction& action)
+{
+    if (!action.useText)
+    {
+        plugin.setParameter(action.index, action.normalised);
+        return;
+    }
+    if (!plugin.setParameterText(action.index, action.text))
+        throw CHostError("the plug-in refused '" + action.text + "' for " +
+                         describeParameter(plugin, action.index));
+}
+
+int32_t findProgram(CPluginInstance& plugin, const std::string& program)
+{
+    const int32_t nPrograms = plugin.getEffect().numPrograms;
+    if (nPrograms <= 0)
+        throw CHostError("the plug-in has no programs", CHostError::kUsage);
+    if (isDigits(program))
+        return static_cast<int32_t>(
+            CArguments::parseInteger(program, 0, nPrograms - 1, "--program"));
+    const std::vector<std::string> names = plugin.getProgramNames();
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        if (lower(trim(names[i])) == lower(trim(program)))
+            return static_cast<int32_t>(i);
+        list += (i ? ", " : "") + std::to_string(i) + " " + names[i];
+    }
+    throw CHostError("the plug-in has no program named '" + program + "'; its programs are " + list,
+                     CHostError::kUsage);
+}

@@ -1,0 +1,40 @@
+#include "host/PluginOptions.h"
+
+#include "host/CHostError.h"
+
+std::vector<CArguments::Option> pluginOptions()
+{
+    return {{"preset", true}, {"program", true}, {"param", true}, {"norm", true}};
+}
+
+std::string pluginOptionsHelp()
+{
+    return "  --preset FILE        load a VST 2.x preset (.fxp) or bank (.fxb) first\n"
+           "  --program N|NAME     select program number N, or the program named NAME (any\n"
+           "                       case)\n"
+           "  --param KEY=VALUE    set a parameter: KEY is its index or its name (any case);\n"
+           "                       VALUE is a number in the parameter's own unit (for\n"
+           "                       plug-ins with text entry), one of its display texts\n"
+           "                       (Tri, Triangle), or X%n for a normalised value from 0 to 1;\n"
+           "                       may be repeated, applied in order after the program\n"
+           "  --norm KEY=X         set a parameter to the normalised value X (0 to 1)\n";
+}
+
+void readPluginOptions(const CArguments& arguments, std::string& presetPath, std::string& program,
+                       std::vector<ParameterRequest>& parameters)
+{
+    presetPath = arguments.get("preset");
+    if (arguments.has("preset") && presetPath.empty())
+        throw CHostError("--preset needs a file", CHostError::kUsage);
+    program = arguments.get("program");
+    if (arguments.has("program") && program.empty())
+        throw CHostError("--program needs a number or a name", CHostError::kUsage);
+    // --param and --norm in the order given, each one seeing the ones before it.
+    for (const auto& [name, value] : arguments.getOrdered())
+    {
+        if (name == "param")
+            parameters.push_back(parseParameterRequest(value, false, "--param"));
+        else if (name == "norm")
+            parameters.push_back(parseParameterRequest(value, true, "--norm"));
+    }
+}

@@ -1,0 +1,76 @@
+#include "host/HostSystem.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace hostSystem
+{
+void watchInterrupts(void (*onInterrupt)(int exitCode))
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    // Every thread started from here on inherits the mask, so only the watcher sees them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread(
+        [signals, onInterrupt]
+        {
+            int nSignal = 0;
+            while (sigwait(&signals, &nSignal) != 0)
+            {
+            }
+            onInterrupt(128 + nSignal);
+        })
+        .detach();
+}
+
+bool isErrorTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+int errorTerminalColumns()
+{
+    struct winsize size = {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
+}
+
+void writeError(const std::string& text)
+{
+    size_t nDone = 0;
+    while (nDone < text.size())
+    {
+        const ssize_t nWritten = ::write(STDERR_FILENO, text.data() + nDone, text.size() - nDone);
+        if (nWritten <= 0)
+            return;
+        nDone += static_cast<size_t>(nWritten);
+    }
+}
+
+bool createNewFile(const std::string& path)
+{
+    const int nFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (nFile < 0)
+        return false;
+    ::close(nFile);
+    return true;
+}
+
+int standardInput()
+{
+    return STDIN_FILENO;
+}
+
+int standardOutput()
+{
+    return STDOUT_FILENO;
+}
+} // namespace hostSystem
