@@ -3,6 +3,7 @@
 #include "toolkit/CDrawContext.h"
 #include "toolkit/CFrame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -11,6 +12,9 @@ bool isContinuationByte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
+
+// How strongly a selection veils its text.
+constexpr std::uint8_t kSelectionAlpha = 96;
 } // namespace
 
 CTextEdit::CTextEdit(const CRect& size, CControlListener* listener, std::int32_t tag,
@@ -71,17 +75,27 @@ void CTextEdit::draw(CDrawContext* context)
     drawText(context, m_szEditText);
     if (!context || (m_nStyle & kNoDrawStyle))
         return;
-    const CCoord x = caretX(context);
+    if (hasSelection())
+    {
+        // The selected text lies under a veil of the text's own colour.
+        const CCoord from = xOfIndex(context, std::min(m_nAnchor, m_nCaret));
+        const CCoord to = xOfIndex(context, std::max(m_nAnchor, m_nCaret));
+        CColor veil = m_fontColor;
+        veil.alpha = kSelectionAlpha;
+        context->setFillColor(veil);
+        context->fillRect(CRect(from, m_size.top + 2, to + 1, m_size.bottom - 2));
+    }
+    const CCoord x = xOfIndex(context, m_nCaret);
     context->setFrameColor(m_fontColor);
     context->drawLine(CPoint(x, m_size.top + 2), CPoint(x, m_size.bottom - 3));
 }
 
-CCoord CTextEdit::caretX(CDrawContext* context) const
+CCoord CTextEdit::xOfIndex(CDrawContext* context, std::int32_t index) const
 {
     context->setFont(m_font);
     char prefix[kTextSize];
-    std::memcpy(prefix, m_szEditText, std::size_t(m_nCaret));
-    prefix[m_nCaret] = 0;
+    std::memcpy(prefix, m_szEditText, std::size_t(index));
+    prefix[index] = 0;
     const CCoord textWidth = context->getStringWidth(m_szEditText);
     CCoord start = m_size.left;
     if (m_nHoriTxtAlign == kCenterText)
@@ -119,6 +133,7 @@ void CTextEdit::beginTextEditing()
         return;
     std::memcpy(m_szEditText, m_szText, sizeof(m_szEditText));
     m_nCaret = static_cast<std::int32_t>(std::strlen(m_szEditText));
+    m_nAnchor = 0; // all of it selected: what is typed first replaces the old text
     m_bTextEditing = true;
     setDirty(true);
     if (m_pParentFrame && m_pParentFrame->getFocusView() != this)
@@ -173,6 +188,16 @@ void CTextEdit::confirmTextEditing()
     endEdit();
 }
 
+void CTextEdit::deleteSelection()
+{
+    const std::int32_t from = std::min(m_nAnchor, m_nCaret);
+    const std::int32_t to = std::max(m_nAnchor, m_nCaret);
+    const auto length = static_cast<std::int32_t>(std::strlen(m_szEditText));
+    std::memmove(m_szEditText + from, m_szEditText + to, std::size_t(length - to + 1));
+    m_nCaret = m_nAnchor = from;
+    setDirty(true);
+}
+
 bool CTextEdit::insertCharacter(std::int32_t character)
 {
     char bytes[4];
@@ -203,6 +228,8 @@ bool CTextEdit::insertCharacter(std::int32_t character)
     else
         return false;
 
+    if (hasSelection())
+        deleteSelection();
     const std::size_t length = std::strlen(m_szEditText);
     if (length + count > kTextSize - 1)
         return false;
@@ -210,6 +237,7 @@ bool CTextEdit::insertCharacter(std::int32_t character)
     std::memmove(at + count, at, length - std::size_t(m_nCaret) + 1);
     std::memcpy(at, bytes, count);
     m_nCaret += static_cast<std::int32_t>(count);
+    m_nAnchor = m_nCaret;
     setDirty(true);
     return true;
 }
@@ -234,6 +262,17 @@ std::int32_t CTextEdit::onKeyDown(CKeyCode& keyCode)
         return at;
     };
 
+    // A caret key ends a selection: Left and Right at its start and end, Home and End anyway.
+    const std::int32_t selectionStart = std::min(m_nAnchor, m_nCaret);
+    const std::int32_t selectionEnd = std::max(m_nAnchor, m_nCaret);
+    const bool selected = hasSelection();
+    auto moveTo = [this](std::int32_t at)
+    {
+        m_nCaret = m_nAnchor = at;
+        setDirty(true);
+        return kKeyHandled;
+    };
+
     switch (keyCode.virt)
     {
     case VKEY_RETURN:
@@ -244,17 +283,21 @@ std::int32_t CTextEdit::onKeyDown(CKeyCode& keyCode)
         cancelTextEditing();
         return kKeyHandled;
     case VKEY_BACK:
-        if (m_nCaret > 0)
+        if (selected)
+            deleteSelection();
+        else if (m_nCaret > 0)
         {
             const std::int32_t from = previous(m_nCaret);
             std::memmove(m_szEditText + from, m_szEditText + m_nCaret,
                          std::size_t(length - m_nCaret + 1));
-            m_nCaret = from;
+            m_nCaret = m_nAnchor = from;
             setDirty(true);
         }
         return kKeyHandled;
     case VKEY_DELETE:
-        if (m_nCaret < length)
+        if (selected)
+            deleteSelection();
+        else if (m_nCaret < length)
         {
             const std::int32_t to = next(m_nCaret);
             std::memmove(m_szEditText + m_nCaret, m_szEditText + to, std::size_t(length - to + 1));
@@ -262,21 +305,13 @@ std::int32_t CTextEdit::onKeyDown(CKeyCode& keyCode)
         }
         return kKeyHandled;
     case VKEY_LEFT:
-        m_nCaret = previous(m_nCaret);
-        setDirty(true);
-        return kKeyHandled;
+        return moveTo(selected ? selectionStart : previous(m_nCaret));
     case VKEY_RIGHT:
-        m_nCaret = next(m_nCaret);
-        setDirty(true);
-        return kKeyHandled;
+        return moveTo(selected ? selectionEnd : next(m_nCaret));
     case VKEY_HOME:
-        m_nCaret = 0;
-        setDirty(true);
-        return kKeyHandled;
+        return moveTo(0);
     case VKEY_END:
-        m_nCaret = length;
-        setDirty(true);
-        return kKeyHandled;
+        return moveTo(length);
     case VKEY_SPACE:
         insertCharacter(' ');
         return kKeyHandled;

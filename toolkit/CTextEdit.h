@@ -1,6 +1,8 @@
 // A single-line text field edited in place. A click starts editing (the field takes the frame's
-// keyboard focus); typed characters arrive as the frame's key events; Backspace, Delete, Left,
-// Right, Home and End edit and move the caret, which is drawn while editing. Enter confirms:
+// keyboard focus) with the whole text selected, so that typing replaces it; typed characters
+// arrive as the frame's key events; Backspace, Delete, Left, Right, Home and End edit and move
+// the caret, which is drawn while editing (a selection is removed by Backspace or Delete and
+// replaced by typing; a caret key ends it). Enter confirms:
 // the typed text goes through the text callback (without one it is taken as it is) into the
 // field's text, a string-to-value callback may set the value from it, and when the text changed
 // the listener hears valueChanged. Losing the focus confirms as well; Escape cancels.
@@ -43,6 +45,8 @@ public:
     bool isTextEditing() const { return m_bTextEditing; }
     const char* getEditText() const { return m_szEditText; }
     std::int32_t getCaretPosition() const { return m_nCaret; }
+    // The selection runs between this byte index and the caret; equal to the caret when none.
+    std::int32_t getSelectionAnchor() const { return m_nAnchor; }
     // Starts editing (taking the focus), confirms or cancels it, as a click, Enter or Escape do.
     void beginTextEditing();
     void confirmTextEditing();
@@ -56,12 +60,16 @@ protected:
     bool insertCharacter(std::int32_t character);
     // Stops editing and gives up the focus without touching the text.
     void endTextEditing();
-    // The caret's x coordinate for the edit text drawn into the field.
-    CCoord caretX(CDrawContext* context) const;
+    // The x coordinate of a byte index of the edit text drawn into the field.
+    CCoord xOfIndex(CDrawContext* context, std::int32_t index) const;
+    bool hasSelection() const { return m_nAnchor != m_nCaret; }
+    // Removes the selected bytes; the caret stays where they began.
+    void deleteSelection();
 
     char m_szText[kTextSize] = {};
     char m_szEditText[kTextSize] = {};
     std::int32_t m_nCaret = 0;
+    std::int32_t m_nAnchor = 0;
     bool m_bTextEditing = false;
     EditConvert m_pEditConvert = nullptr;
     EditConvert2 m_pEditConvert2 = nullptr;

@@ -9,7 +9,6 @@
 #include "platform/TickClock.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Picture.h"
-#include "platform/x11/X11PipeGuard.h"
 
 #include <xcb/xcb.h>
 
@@ -23,8 +22,6 @@ namespace platform
 
 namespace
 {
-using x11::CPipeGuard;
-
 constexpr std::uint32_t kWindowEvents =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
     XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
@@ -142,7 +139,6 @@ CX11ChildWindow::~CX11ChildWindow()
 {
     if (!m_pConnection)
         return;
-    CPipeGuard guard;
     m_presenter.release();
     m_popupPresenter.release();
     if (!xcb_connection_has_error(m_pConnection))
@@ -164,7 +160,6 @@ bool CX11ChildWindow::open(xcb_window_t parent, std::int32_t width, std::int32_t
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         return false;
-    CPipeGuard guard;
     m_pConnection = xcb_connect(display, nullptr);
     if (xcb_connection_has_error(m_pConnection))
         return false;
@@ -223,7 +218,6 @@ void CX11ChildWindow::setSize(std::int32_t width, std::int32_t height)
 {
     if (!checkConnection())
         return;
-    CPipeGuard guard;
     m_nWidth = std::max(width, 1);
     m_nHeight = std::max(height, 1);
     const std::uint32_t size[] = {std::uint32_t(m_nWidth), std::uint32_t(m_nHeight)};
@@ -237,7 +231,6 @@ void CX11ChildWindow::present(const WindowImage& picture, const WindowArea& area
 {
     if (!checkConnection())
         return;
-    CPipeGuard guard;
     m_presenter.put(m_window, m_gc, picture, area);
 }
 
@@ -245,7 +238,6 @@ void CX11ChildWindow::flush()
 {
     if (!checkConnection())
         return;
-    CPipeGuard guard;
     xcb_flush(m_pConnection);
     checkConnection();
 }
@@ -256,13 +248,12 @@ void CX11ChildWindow::pollEvents()
         return;
     if (xcb_generic_event_t* event = xcb_poll_for_event(m_pConnection))
     {
-        // Handling may send requests (grabs, pictures).
-        CPipeGuard guard;
         do
         {
             handle(event);
             std::free(event);
         } while (checkConnection() && (event = xcb_poll_for_event(m_pConnection)));
+        // What handling queued (grabs, focus) goes out at once.
         if (checkConnection())
             xcb_flush(m_pConnection);
     }
@@ -332,7 +323,8 @@ void CX11ChildWindow::handle(const xcb_generic_event_t* event)
         break;
     case XCB_MAPPING_NOTIFY:
         if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request ==
-            XCB_MAPPING_KEYBOARD && m_bKeyboardTried)
+                XCB_MAPPING_KEYBOARD &&
+            m_bKeyboardTried)
             m_keyboard.load(m_pConnection);
         break;
     default:
@@ -461,7 +453,6 @@ void CX11ChildWindow::showTooltip(const WindowImage& picture, std::int32_t point
 {
     if (!checkConnection() || !picture.pPixels || picture.nWidth <= 0 || picture.nHeight <= 0)
         return;
-    CPipeGuard guard;
     // A copy, so that the popup can show it again after an expose.
     m_tooltipPixels.resize(std::size_t(picture.nWidth) * picture.nHeight * 4);
     for (std::int32_t y = 0; y < picture.nHeight; ++y)
@@ -533,7 +524,6 @@ void CX11ChildWindow::hideTooltip()
     m_bPopupShown = false;
     if (!checkConnection())
         return;
-    CPipeGuard guard;
     xcb_unmap_window(m_pConnection, m_popup);
     xcb_flush(m_pConnection);
 }
@@ -549,7 +539,6 @@ void CX11ChildWindow::takeFocus()
 {
     if (!checkConnection())
         return;
-    CPipeGuard guard;
     xcb_set_input_focus(m_pConnection, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
     xcb_flush(m_pConnection);
 }

@@ -37,6 +37,7 @@ TEST_F(TextEditTest, ClickTypeAndEnterStoresTheTextAndReportsOnce)
     ASSERT_TRUE(field->isTextEditing());
     EXPECT_EQ(frame()->getFocusView(), field);
 
+    key(VKEY_END);    // ab| (the selection of all ends)
     type("c");        // abc|
     key(VKEY_LEFT);   // ab|c
     key(VKEY_LEFT);   // a|bc
@@ -66,6 +67,47 @@ TEST_F(TextEditTest, ClickTypeAndEnterStoresTheTextAndReportsOnce)
     EXPECT_EQ(frame()->keyDown('q'), kKeyNotHandled);
 }
 
+TEST_F(TextEditTest, EditingStartsWithAllSelectedSoTypingReplacesIt)
+{
+    CTextEdit* field = makeField("11.9 ms");
+    struct Case
+    {
+        std::uint8_t virt; // the first key after the click (0: type "5")
+        const char* text;
+        std::int32_t caret;
+    };
+    for (const Case& c : {Case{0, "5", 1}, Case{VKEY_BACK, "", 0}, Case{VKEY_DELETE, "", 0},
+                          Case{VKEY_LEFT, "11.9 ms", 0}, Case{VKEY_RIGHT, "11.9 ms", 7},
+                          Case{VKEY_HOME, "11.9 ms", 0}})
+    {
+        click(50, 20);
+        EXPECT_EQ(field->getSelectionAnchor(), 0);
+        EXPECT_EQ(field->getCaretPosition(), 7);
+        if (c.virt)
+            key(c.virt);
+        else
+            type("5");
+        EXPECT_STREQ(field->getEditText(), c.text) << int(c.virt);
+        EXPECT_EQ(field->getCaretPosition(), c.caret) << int(c.virt);
+        EXPECT_EQ(field->getSelectionAnchor(), c.caret) << int(c.virt);
+        key(VKEY_ESCAPE);
+    }
+    // The selection shows as a veil over the text; the caret sits at the end either way.
+    auto fieldPixels = [this]
+    {
+        frame()->redraw();
+        std::vector<CColor> pixels;
+        for (CCoord y = kFieldRect.top; y < kFieldRect.bottom; ++y)
+            for (CCoord x = kFieldRect.left; x < kFieldRect.right; ++x)
+                pixels.push_back(pixel(x, y));
+        return pixels;
+    };
+    click(50, 20);
+    const std::vector<CColor> selected = fieldPixels();
+    key(VKEY_END);
+    EXPECT_NE(fieldPixels(), selected);
+}
+
 TEST_F(TextEditTest, EscapeCancelsAndClickingElsewhereConfirms)
 {
     CTextEdit* field = makeField("keep");
@@ -77,6 +119,7 @@ TEST_F(TextEditTest, EscapeCancelsAndClickingElsewhereConfirms)
     EXPECT_TRUE(listener.values.empty());
 
     click(50, 20);
+    key(VKEY_END);
     key(VKEY_BACK);
     click(200, 200); // outside: the field loses the focus and keeps what was typed
     EXPECT_STREQ(field->getText(), "kee");
@@ -116,6 +159,7 @@ TEST_F(TextEditTest, TextCallbackAndStringToValueShapeTheConfirmedText)
     EXPECT_EQ(listener.values, std::vector<float>{0.25f});
 
     click(50, 20);
+    key(VKEY_END);
     type("x"); // no number: the value stays, the text still changes
     key(VKEY_RETURN);
     EXPECT_STREQ(field->getText(), "0.25E0X");
@@ -139,6 +183,7 @@ TEST_F(TextEditTest, MultiByteCharactersAndTheLengthLimit)
     field->setText(longText.c_str());
     EXPECT_EQ(std::strlen(field->getText()), std::size_t(CTextEdit::kTextSize - 1));
     click(50, 20);
+    key(VKEY_END);
     type("b");
     EXPECT_EQ(std::strlen(field->getEditText()), std::size_t(CTextEdit::kTextSize - 1));
 }
