@@ -1,7 +1,8 @@
 #pragma once
 
 #include "editor/CBitmapTable.h"
-#include "editor/EditorResources.h"
+#include "plugin/EditorResources.h"
+#include "plugin/IPluginEditor.h"
 #include "toolkit/AEffGUIEditor.h"
 #include "toolkit/CColor.h"
 #include "toolkit/CControlListener.h"
@@ -34,7 +35,7 @@ struct ControlDescription;
 
 // The framework's editor: builds its window at run time from the description document and keeps
 // the window's controls and the plug-in's parameters in step in both directions.
-class CEditorBasis : public AEffGUIEditor, public CControlListener
+class CEditorBasis : public AEffGUIEditor, public CControlListener, public IPluginEditor
 {
 public:
     // Value-to-text function of displays made in code.
@@ -71,12 +72,12 @@ public:
     void setParameter(int32_t index, float value) override;
 
     // Framework operations (product hooks).
-    virtual int32_t initDescription();
-    virtual void setParameterData(int32_t index, const void* data, int32_t size);
+    int32_t initDescription() override;
+    void setParameterData(int32_t index, const void* data, int32_t size) override;
     virtual void setControlDescriptions(const ControlDescription* records, int32_t count);
     virtual void hideControl(int32_t index);
     virtual void showControl(int32_t index);
-    virtual void sampleRateChanged(float rate);
+    void sampleRateChanged(float rate) override;
     virtual void loadDescription(int32_t resourceId, int32_t flags);
     virtual void formatValue(float value, char* text, int32_t tag);
     virtual void convertText(const char* input, char* text, int32_t tag);

@@ -1,9 +1,10 @@
 #include "plugin/CPluginBasis.h"
 
-#include "editor/CEditorBasis.h"
 #include "platform/CodePage.h"
 #include "plugin/COpcodesBasis.h"
+#include "plugin/IPluginEditor.h"
 #include "plugin/LibraryVersion.h"
+#include "vst/AEffEditor.h"
 #include "vst/Constants.h"
 #include "vst/Opcodes.h"
 
@@ -172,7 +173,7 @@ void CPluginBasis::setSampleRate(float sampleRate)
         reinitAlgorithm();
     }
     endExclusive();
-    if (CEditorBasis* editor = getEditorBasis())
+    if (IPluginEditor* editor = getPluginEditor())
         editor->sampleRateChanged(sampleRate);
 }
 
@@ -307,11 +308,17 @@ bool CPluginBasis::setSpeakerArrangement(VstSpeakerArrangement* input,
 
 // ---- parameters ----------------------------------------------------------------------------
 
-CEditorBasis* CPluginBasis::getEditorBasis() const
+IPluginEditor* CPluginBasis::getPluginEditor() const
 {
-    if (!m_pEditorBasis || static_cast<AEffEditor*>(m_pEditorBasis) != m_pEditor)
+    if (!m_pPluginEditor || m_pPluginEditorWindow != m_pEditor)
         return nullptr;
-    return m_pEditorBasis;
+    return m_pPluginEditor;
+}
+
+void CPluginBasis::setPluginEditor(IPluginEditor* editor)
+{
+    m_pPluginEditor = editor;
+    m_pPluginEditorWindow = dynamic_cast<const AEffEditor*>(editor);
 }
 
 void CPluginBasis::setParameter(int32_t index, float value)
@@ -328,7 +335,7 @@ void CPluginBasis::setParameter(int32_t index, float value)
     {
         m_pStore->setValue(index, value);
     }
-    if (CEditorBasis* editor = getEditorBasis())
+    if (IPluginEditor* editor = getPluginEditor())
         editor->setParameter(index, shown);
 }
 
@@ -512,7 +519,7 @@ void CPluginBasis::loadProgram(int32_t program)
             if (isLittleEndian())
                 swapBytesArray(part, size);
             m_pStore->setData(i, part, size, 0);
-            if (CEditorBasis* editor = getEditorBasis())
+            if (IPluginEditor* editor = getPluginEditor())
                 editor->setParameterData(i, part, size);
             if (isLittleEndian())
                 swapBytesArray(part, size);

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
-class CEditorBasis;
 class COpcodesBasis;
+class IPluginEditor;
 
 // The framework's effect: the parameter store owns every value, the program bank stays in the
 // saved-state layout (big-endian records of the stored parameters and a 64-byte name), and the
@@ -84,10 +84,10 @@ protected:
     void applyBlockSize(int32_t blockSize);
     // Zeroes frames of every output: what a call skipped during a set-up plays.
     void writeSilence(float** outputs, int32_t frames) const;
-    // The framework editor that the product made the effect's editor (null when the effect has
-    // no editor or another one).
-    CEditorBasis* getEditorBasis() const;
-    void setEditorBasis(CEditorBasis* editor) { m_pEditorBasis = editor; }
+    // The editor that the product gave the framework, while it is the effect's editor (null
+    // when the effect has no editor or another one).
+    IPluginEditor* getPluginEditor() const;
+    void setPluginEditor(IPluginEditor* editor);
     // The factory bank as upper-case hex digits, two per byte of the bank chunk; the
     // framework has none.
     virtual const char* getFactoryBankText() const { return nullptr; }
@@ -118,5 +118,6 @@ protected:
     std::atomic<int32_t> m_nAlgoBlockSize{0};
     VstSpeakerArrangement* m_pInputArrangement = nullptr;
     VstSpeakerArrangement* m_pOutputArrangement = nullptr;
-    CEditorBasis* m_pEditorBasis = nullptr;
+    IPluginEditor* m_pPluginEditor = nullptr;
+    const AEffEditor* m_pPluginEditorWindow = nullptr; // the same object as the effect's editor
 };

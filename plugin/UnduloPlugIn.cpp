@@ -1,8 +1,8 @@
 #include "plugin/UnduloPlugIn.h"
 
 #include "algo/UnduloAlgo.h"
-#include "editor/EditorResources.h"
-#include "editor/UnduloEditor.h"
+#include "plugin/EditorResources.h"
+#include "plugin/IPluginEditor.h"
 #include "plugin/LibraryVersion.h"
 #include "plugin/UnduloFactoryBank.h"
 #include "plugin/UnduloOpcodes.h"
@@ -18,9 +18,10 @@ namespace
 constexpr LibraryVersion kRequiredPluginLib{2003, 4, 30, 0};
 } // namespace
 
-UnduloPlugIn::UnduloPlugIn(audioMasterCallback host)
+UnduloPlugIn::UnduloPlugIn(audioMasterCallback host, EditorFactory makeEditor)
     : CPluginBasis(host, 1, 1, kUniqueId, kNumUnduloHostParams, kNumUnduloProgramParams,
-                   kNumUnduloPrograms)
+                   kNumUnduloPrograms),
+      m_makeEditor(makeEditor)
 {
     checkPluginLibVersion(kRequiredPluginLib);
 }
@@ -43,10 +44,13 @@ void UnduloPlugIn::setup()
     resources.mainId = kDescriptionResourceId;
     resources.lastId = kDescriptionResourceId;
     resources.name = "ui.bin";
-    // The editor registers itself with this effect as its editor.
-    UnduloEditor* editor = new UnduloEditor(this, m_pStore, &resources);
-    setEditorBasis(editor);
-    editor->initDescription();
+    // The editor registers itself with this effect as its editor; its description defines the
+    // store's parameters before the programs are built from them.
+    if (IPluginEditor* editor = m_makeEditor ? m_makeEditor(this, m_pStore, resources) : nullptr)
+    {
+        setPluginEditor(editor);
+        editor->initDescription();
+    }
 
     initPrograms();
 }

@@ -5,17 +5,27 @@
 
 #include <cstdint>
 
+class AudioEffectX;
+class COpcodesBasis;
+class IPluginEditor;
 class UnduloAlgo;
+struct EditorResources;
 
 // The product's effect: one channel in and out, six host parameters and a seventh internal
 // one, ten programs, the modulated-delay algorithm created at the first resume.
 class UnduloPlugIn : public CPluginBasis
 {
 public:
+    // Makes the effect's editor at set-up; the editor registers itself as the effect's editor.
+    // The product's wiring supplies the product editor; without one the effect has no editor
+    // (and its parameters stay undefined, as they come from the editor's description).
+    using EditorFactory = IPluginEditor* (*)(AudioEffectX* effect, COpcodesBasis* store,
+                                             const EditorResources& resources);
+
     static constexpr int32_t kUniqueId = 0x55444C31; // 'UDL1'
     static constexpr int32_t kDescriptionResourceId = 2001;
 
-    explicit UnduloPlugIn(audioMasterCallback host);
+    UnduloPlugIn(audioMasterCallback host, EditorFactory makeEditor);
     ~UnduloPlugIn() override;
 
     void suspend() override;
@@ -43,6 +53,7 @@ protected:
     // parameter's range (NaN gives the minimum).
     virtual void deliverParameter(int32_t index, float plain);
 
+    EditorFactory m_makeEditor;
     UnduloAlgo* m_pAlgo = nullptr;
     int32_t m_nArrangedChannels = -1;
     int32_t m_nAlgoChannels = 1;

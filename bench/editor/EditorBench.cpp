@@ -1,6 +1,6 @@
 // The product's window: a full redraw, and an idle pass when nothing changed.
 #include "editor/CEditorBasis.h"
-#include "plugin/UnduloPlugIn.h"
+#include "plugin/module/ProductWiring.h"
 #include "toolkit/CFrame.h"
 #include "vst/Opcodes.h"
 
@@ -19,7 +19,7 @@ struct OpenEditor
 {
     OpenEditor()
     {
-        plugin = new UnduloPlugIn(benchHost);
+        plugin = new UnduloPlugIn(benchHost, makeUnduloEditor);
         plugin->setup();
         editor = dynamic_cast<CEditorBasis*>(plugin->getEditor());
         editor->open(&parentWindow);

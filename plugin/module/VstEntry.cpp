@@ -1,6 +1,6 @@
 // The library's exported entry points and its load routine.
 #include "platform/Module.h"
-#include "plugin/UnduloPlugIn.h"
+#include "plugin/module/ProductWiring.h"
 #include "vst/Opcodes.h"
 
 #include <dlfcn.h>
@@ -16,7 +16,7 @@ AudioEffect* createEffectInstance(audioMasterCallback host)
 {
     try
     {
-        std::unique_ptr<UnduloPlugIn> effect(new UnduloPlugIn(host));
+        std::unique_ptr<UnduloPlugIn> effect(new UnduloPlugIn(host, makeUnduloEditor));
         effect->setup();
         return effect.release();
     }

@@ -3,7 +3,7 @@
 #include "editor/CEditorBasis.h"
 #include "editor/UnduloEditor.h"
 #include "plugin/COpcodesBasis.h"
-#include "plugin/UnduloPlugIn.h"
+#include "plugin/module/ProductWiring.h"
 #include "tests/support/RecordingHost.h"
 #include "toolkit/CFrame.h"
 #include "vst/Opcodes.h"
@@ -44,12 +44,12 @@ public:
     int32_t countMessages(const std::string& title, const std::string& text) const;
 };
 
-// The product's plug-in; tests may give it an editor of their own.
+// The product's plug-in with the product editor; tests may give it an editor of their own.
 class TestPlugIn : public UnduloPlugIn
 {
 public:
-    using CPluginBasis::setEditorBasis;
-    using UnduloPlugIn::UnduloPlugIn;
+    using CPluginBasis::setPluginEditor;
+    explicit TestPlugIn(audioMasterCallback host) : UnduloPlugIn(host, makeUnduloEditor) {}
 };
 
 // The product's plug-in with its editor, message boxes recorded.

@@ -91,7 +91,7 @@ protected:
     {
         // The new editor has already registered with the plug-in; the old one goes.
         delete m_pEditor;
-        m_pPlugin->setEditorBasis(editor);
+        m_pPlugin->setPluginEditor(editor);
         m_pEditor = editor;
         const std::string text = std::string(head) + controls + "</template>";
         CMemoryStream stream(text.data(), text.size());
@@ -465,7 +465,7 @@ TEST_F(FactoryTest, AMissingDescriptionResourceIsReportedAndTheWindowStaysShut)
     resources.firstId = resources.mainId = resources.lastId = 2002;
     auto* editor = new UnduloEditor(m_pPlugin, m_pStore, &resources);
     delete previous;
-    m_pPlugin->setEditorBasis(editor);
+    m_pPlugin->setPluginEditor(editor);
     m_pEditor = editor;
     EXPECT_EQ(editor->initDescription(), 0);
     EXPECT_EQ(Recorder::get().countMessages("Undulo11", "Error 21"), 2);

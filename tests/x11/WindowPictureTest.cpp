@@ -3,7 +3,7 @@
 #include "X11Fixture.h"
 
 #include "editor/CEditorBasis.h"
-#include "plugin/UnduloPlugIn.h"
+#include "plugin/module/ProductWiring.h"
 #include "toolkit/CCanvas.h"
 #include "toolkit/CFrame.h"
 #include "toolkit/CFrameWindow.h"
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         X11Test::SetUp();
-        m_pPlugin = std::make_unique<UnduloPlugIn>(quietHost);
+        m_pPlugin = std::make_unique<UnduloPlugIn>(quietHost, makeUnduloEditor);
         m_pPlugin->setup();
         m_pEditor = dynamic_cast<CEditorBasis*>(m_pPlugin->getEditor());
         ASSERT_NE(m_pEditor, nullptr);

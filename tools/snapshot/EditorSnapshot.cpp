@@ -2,7 +2,7 @@
 // window's picture as PNG.
 //
 //   undulo-editor-snapshot OUT.png
-#include "plugin/UnduloPlugIn.h"
+#include "plugin/module/ProductWiring.h"
 #include "toolkit/AEffGUIEditor.h"
 #include "toolkit/CFrame.h"
 #include "vst/Opcodes.h"
@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
         return 2;
     }
-    auto* plugin = new UnduloPlugIn(snapshotHost);
+    auto* plugin = new UnduloPlugIn(snapshotHost, makeUnduloEditor);
     plugin->setup();
     auto* editor = dynamic_cast<AEffGUIEditor*>(plugin->getEditor());
     int parentWindow = 0;

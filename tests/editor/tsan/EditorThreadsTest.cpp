@@ -4,7 +4,7 @@
 #include "editor/CEditorBasis.h"
 #include "platform/MessageBox.h"
 #include "plugin/COpcodesBasis.h"
-#include "plugin/UnduloPlugIn.h"
+#include "plugin/module/ProductWiring.h"
 #include "toolkit/CControl.h"
 #include "toolkit/CTextEdit.h"
 #include "vst/Opcodes.h"
@@ -37,7 +37,7 @@ CControl* controlNamed(CEditorBasis* editor, const char* name)
 TEST(EditorThreads, HostThreadChangesReachTheControlsAtTheNextIdle)
 {
     platform::setMessageSink([](const char*, const char*) {});
-    auto* plugin = new UnduloPlugIn(host);
+    auto* plugin = new UnduloPlugIn(host, makeUnduloEditor);
     plugin->setup();
     auto* editor = dynamic_cast<CEditorBasis*>(plugin->getEditor());
     ASSERT_NE(editor, nullptr);

@@ -1,7 +1,9 @@
-#include "plugin/UnduloPlugIn.h"
+// The product's effect as the library wires it: with its editor, which defines the parameters.
 #include "platform/MessageBox.h"
 #include "plugin/COpcodesBasis.h"
-#include "tests/plugin/TestEffect.h"
+#include "plugin/module/ProductWiring.h"
+#include "tests/support/RecordingHost.h"
+#include "vst/Opcodes.h"
 #include "vst/VstSpeakerArrangement.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +14,15 @@
 #include <utility>
 #include <vector>
 
+using namespace testhost;
+
 namespace
 {
 // The product effect, recording what reaches its algorithm.
 class RecordingPlugIn : public UnduloPlugIn
 {
 public:
-    RecordingPlugIn() : UnduloPlugIn(recordingHost) { setup(); }
+    RecordingPlugIn() : UnduloPlugIn(recordingHost, makeUnduloEditor) { setup(); }
 
     void createAlgorithm(int32_t inputs, int32_t sampleRate, int32_t outputs) override
     {

@@ -1,0 +1,9 @@
+#include "plugin/module/ProductWiring.h"
+
+#include "editor/UnduloEditor.h"
+
+IPluginEditor* makeUnduloEditor(AudioEffectX* effect, COpcodesBasis* store,
+                                const EditorResources& resources)
+{
+    return new UnduloEditor(effect, store, &resources);
+}
