@@ -138,14 +138,43 @@ void XmlParser::readPieces(IByteStream& input)
         length = strnlen(piece, count);
         if (m_parser == nullptr ||
             parsePiece(piece, static_cast<int>(length), false) != XML_STATUS_OK)
-        {
-            const char* message =
-                m_parser != nullptr ? XML_ErrorString(XML_GetErrorCode(m_parser)) : nullptr;
-            const unsigned long line = m_parser != nullptr ? XML_GetCurrentLineNumber(m_parser) : 0;
-            throw CDescriptionError(std::string(message != nullptr ? message : "no parser") +
-                                    " at line " + std::to_string(line));
-        }
+            throwExpatError();
     } while (length == kPieceSize);
+    finishReading();
+}
+
+void XmlParser::finishReading()
+{
+    // Expat sees the end of the input only in a final call, and newer versions may hold back
+    // the last token until then. That call reports "no element found" when elements are still
+    // open, which here only means that the text left them open: they are opened again in a
+    // restarted parser, so that the next reading continues where this one stopped.
+    if (parsePiece("", 0, true) != XML_STATUS_OK &&
+        (XML_GetErrorCode(m_parser) != XML_ERROR_NO_ELEMENTS || m_elementStack.empty()))
+        throwExpatError();
+
+    // With no element open the document's root is complete, and only its epilog may follow.
+    std::string opening = m_elementStack.empty() ? "<start/>" : "";
+    for (const std::string& name : m_elementStack)
+        opening += "<" + name + ">";
+    struct Replay
+    {
+        bool& active;
+        explicit Replay(bool& flag) : active(flag) { active = true; }
+        ~Replay() { active = false; }
+    } replay(m_bReplaying);
+    restartParser();
+    if (parsePiece(opening.data(), static_cast<int>(opening.size()), false) != XML_STATUS_OK)
+        throwExpatError();
+}
+
+void XmlParser::throwExpatError() const
+{
+    const char* message =
+        m_parser != nullptr ? XML_ErrorString(XML_GetErrorCode(m_parser)) : nullptr;
+    const unsigned long line = m_parser != nullptr ? XML_GetCurrentLineNumber(m_parser) : 0;
+    throw CDescriptionError(std::string(message != nullptr ? message : "no parser") + " at line " +
+                            std::to_string(line));
 }
 
 std::int32_t XmlParser::getBackgroundId() const
@@ -192,6 +221,8 @@ void XmlParser::getParameterDescriptions(ParameterDescription* records, std::int
 
 void XmlParser::onStartElement(const XML_Char* name, const XML_Char** attributes)
 {
+    if (m_bReplaying)
+        return;
     m_elementStack.emplace_back(name);
     ++m_nDepth;
     const std::size_t depth = m_elementStack.size();
@@ -212,6 +243,8 @@ void XmlParser::onStartElement(const XML_Char* name, const XML_Char** attributes
 
 void XmlParser::onEndElement(const XML_Char* name)
 {
+    if (m_bReplaying)
+        return;
     if (equals(name, "parameters"))
         sortParameters();
     if (equals(name, "container"))

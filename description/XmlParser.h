@@ -49,6 +49,8 @@ public:
 
 private:
     void readPieces(IByteStream& input);
+    void finishReading();
+    [[noreturn]] void throwExpatError() const;
     void readEncoding(const XML_Char** attributes);
     void readParameter(const XML_Char** attributes);
     void enterParameter(const ParameterDescription& record);
@@ -78,4 +80,6 @@ private:
     std::unordered_map<std::string, std::int32_t> m_resourceIds;
     // Set when a parameter was entered since the last sort; an unchanged list needs none.
     bool m_bParametersChanged = false;
+    // Set while the tags that end and restart a reading go through expat.
+    bool m_bReplaying = false;
 };

@@ -65,6 +65,11 @@ expatpp::expatpp(bool createParser)
     m_parser = XML_ParserCreate(nullptr);
     if (m_parser == nullptr)
         return;
+    registerHandlers();
+}
+
+void expatpp::registerHandlers()
+{
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, ExpatTrampolines::startElement, ExpatTrampolines::endElement);
     XML_SetCharacterDataHandler(m_parser, ExpatTrampolines::characterData);
@@ -96,6 +101,38 @@ template <typename Handler> void expatpp::guard(Handler&& handler) noexcept
         m_pendingError = std::current_exception();
         XML_StopParser(m_parser, XML_FALSE);
     }
+}
+
+void expatpp::restartParser()
+{
+    if (m_parser == nullptr)
+        return;
+    XML_ParserReset(m_parser, nullptr);
+    registerHandlers();
+    applyReparseDeferral();
+}
+
+bool expatpp::canChooseReparseDeferral()
+{
+#ifdef UNDULO_EXPAT_HAS_REPARSE_DEFERRAL
+    return true;
+#else
+    return false;
+#endif
+}
+
+void expatpp::setReparseDeferral(bool enabled)
+{
+    m_nReparseDeferral = enabled ? 1 : 0;
+    applyReparseDeferral();
+}
+
+void expatpp::applyReparseDeferral()
+{
+#ifdef UNDULO_EXPAT_HAS_REPARSE_DEFERRAL
+    if (m_parser != nullptr && m_nReparseDeferral >= 0)
+        XML_SetReparseDeferralEnabled(m_parser, m_nReparseDeferral != 0 ? XML_TRUE : XML_FALSE);
+#endif
 }
 
 XML_Status expatpp::parsePiece(const char* text, int length, bool isFinal)

@@ -30,17 +30,29 @@ public:
     virtual void onStartNamespaceDecl(const XML_Char* prefix, const XML_Char* uri);
     virtual void onEndNamespaceDecl(const XML_Char* prefix);
 
+    // Newer expat may hold back a token until more input comes (reparse deferral). Where the
+    // library lets the caller choose, setReparseDeferral picks it for this parser, restarts
+    // included; elsewhere it does nothing and the library's behaviour holds.
+    static bool canChooseReparseDeferral();
+    void setReparseDeferral(bool enabled);
+
 protected:
     // Hands one piece of text to expat. An exception raised by a handler stops expat and is
     // raised again here, after expat has returned, so that it never crosses expat's frames.
     XML_Status parsePiece(const char* text, int length, bool isFinal);
+    // Makes the expat parser ready for a new document, with this object's handlers; settings
+    // made on it since its creation are kept.
+    void restartParser();
 
     XML_Parser m_parser = nullptr;
 
 private:
+    void registerHandlers();
+    void applyReparseDeferral();
     template <typename Handler> void guard(Handler&& handler) noexcept;
 
     std::exception_ptr m_pendingError;
+    int m_nReparseDeferral = -1; // -1: the library's default
 
     friend struct ExpatTrampolines;
 };

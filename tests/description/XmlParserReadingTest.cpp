@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -75,7 +78,50 @@ TEST(XmlParserReading, ALongToolTipIsCutTo254BytesBeforeItsEscapes)
     EXPECT_EQ(toolTipOf(text.c_str()), std::string(253, 'x') + "/");
 }
 
-TEST(XmlParserReading, TheTextEndsAtItsFirstNulByte)
+// The reading itself, under each behaviour of expat that the library offers: its default and,
+// where the caller may choose, with and without reparse deferral (expat holding back a token
+// until more input comes).
+enum class Deferral
+{
+    LibraryDefault,
+    On,
+    Off,
+};
+
+class XmlParserReadingModes : public ::testing::TestWithParam<Deferral>
+{
+protected:
+    void applyMode(XmlParser& parser) const
+    {
+        if (GetParam() != Deferral::LibraryDefault)
+            parser.setReparseDeferral(GetParam() == Deferral::On);
+    }
+};
+
+std::vector<Deferral> availableModes()
+{
+    if (!expatpp::canChooseReparseDeferral())
+        return {Deferral::LibraryDefault};
+    return {Deferral::LibraryDefault, Deferral::On, Deferral::Off};
+}
+
+std::string modeName(const ::testing::TestParamInfo<Deferral>& info)
+{
+    switch (info.param)
+    {
+    case Deferral::On:
+        return "DeferralOn";
+    case Deferral::Off:
+        return "DeferralOff";
+    default:
+        return "LibraryDefault";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Expat, XmlParserReadingModes, ::testing::ValuesIn(availableModes()),
+                         modeName);
+
+TEST_P(XmlParserReadingModes, TheTextEndsAtItsFirstNulByte)
 {
     // The NUL falls in a later 512-byte piece, after the first piece was parsed whole.
     const std::string padding = "<!--" + std::string(600, ' ') + "-->";
@@ -83,6 +129,7 @@ TEST(XmlParserReading, TheTextEndsAtItsFirstNulByte)
     text += '\0';
     text += R"(<template><knob name="dropped"/></template>)";
     XmlParser parser;
+    applyMode(parser);
     parseText(parser, text);
     const auto controls = controlsOf(parser);
     ASSERT_EQ(controls.size(), 1u);
@@ -94,7 +141,7 @@ TEST(XmlParserReading, TheTextEndsAtItsFirstNulByte)
     EXPECT_NO_THROW(parseText(parser, garbage));
 }
 
-TEST(XmlParserReading, TextsLongerThanOnePieceAreReadWhole)
+TEST_P(XmlParserReadingModes, TextsLongerThanOnePieceAreReadWhole)
 {
     std::string text = "<template>";
     for (int i = 0; i < 300; ++i)
@@ -102,21 +149,23 @@ TEST(XmlParserReading, TextsLongerThanOnePieceAreReadWhole)
     text += "</template>";
     ASSERT_GT(text.size(), 4u * 512);
     XmlParser parser;
+    applyMode(parser);
     parseText(parser, text);
     const auto controls = controlsOf(parser);
     ASSERT_EQ(controls.size(), 300u);
     EXPECT_STREQ(controls[299].name, "k299");
 }
 
-TEST(XmlParserReading, AnEmptyStreamReadsWithoutErrorAndLeavesNoControls)
+TEST_P(XmlParserReadingModes, AnEmptyStreamReadsWithoutErrorAndLeavesNoControls)
 {
     XmlParser parser;
+    applyMode(parser);
     parseText(parser, R"(<template><knob/></template>)");
     parseText(parser, "");
     EXPECT_EQ(parser.getControlCount(), 0);
 }
 
-TEST(XmlParserReading, MalformedTextsRaiseExpatsMessageWithTheLine)
+TEST_P(XmlParserReadingModes, MalformedTextsRaiseExpatsMessageWithTheLine)
 {
     struct Case
     {
@@ -128,10 +177,13 @@ TEST(XmlParserReading, MalformedTextsRaiseExpatsMessageWithTheLine)
         {"<a>\n<b>\n</a>", "mismatched tag at line 3"},
         {"<a>\n\n\n<b x=1/>", "not well-formed (invalid token) at line 4"},
         {"</start>\n<a/>", "junk after document element at line 2"},
+        // The end of a reading is the end of its input: a token cut there is an error.
+        {"<a>\n<b name=", "unclosed token at line 2"},
     };
     for (const Case& c : cases)
     {
         XmlParser parser;
+        applyMode(parser);
         try
         {
             parseText(parser, c.text);
@@ -144,9 +196,10 @@ TEST(XmlParserReading, MalformedTextsRaiseExpatsMessageWithTheLine)
     }
 }
 
-TEST(XmlParserReading, RecordsBeforeAnErrorStay)
+TEST_P(XmlParserReadingModes, RecordsBeforeAnErrorStay)
 {
     XmlParser parser;
+    applyMode(parser);
     EXPECT_THROW(parseText(parser, R"(<parameters><p name="a"/></parameters><template><knob
                                       name="k"/><oops</template>)"),
                  CDescriptionError);
@@ -154,9 +207,10 @@ TEST(XmlParserReading, RecordsBeforeAnErrorStay)
     EXPECT_EQ(parser.getControlCount(), 1);
 }
 
-TEST(XmlParserReading, SeveralTopLevelElementsAndOpenElementsAreNoError)
+TEST_P(XmlParserReadingModes, SeveralTopLevelElementsAndOpenElementsAreNoError)
 {
     XmlParser parser;
+    applyMode(parser);
     // The parameters element stays open at the end of the first text and closes in the second.
     parseText(parser, R"(<resources><png name="bg"/></resources><parameters><p name="b"
                          style="external"/>)");
@@ -169,13 +223,24 @@ TEST(XmlParserReading, SeveralTopLevelElementsAndOpenElementsAreNoError)
     EXPECT_EQ(parser.getBackgroundId(), 1001);
 }
 
-TEST(XmlParserReading, ReadingTheSameTextTwiceGivesTheSameRecords)
+TEST_P(XmlParserReadingModes, OnceTheRootIsClosedOnlyItsEpilogMayFollow)
+{
+    XmlParser parser;
+    applyMode(parser);
+    parseText(parser, "<template><knob/></template></start>");
+    EXPECT_EQ(parser.getControlCount(), 1);
+    EXPECT_NO_THROW(parseText(parser, "\n<!-- a comment -->\n"));
+    EXPECT_THROW(parseText(parser, "<template/>"), CDescriptionError);
+}
+
+TEST_P(XmlParserReadingModes, ReadingTheSameTextTwiceGivesTheSameRecords)
 {
     const char* text = R"(<parameters><p name="x" style="external"/><p name="y"/></parameters>
         <resources><png name="bg"/><png name="k"/></resources>
         <template background="bg"><knob name="a" parameter="x" background="k"/>
         <knob name="b" parameter="y" group="g"/></template>)";
     XmlParser parser;
+    applyMode(parser);
     parseText(parser, text);
     const auto firstParameters = parametersOf(parser);
     const auto firstControls = controlsOf(parser);
