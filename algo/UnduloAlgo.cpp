@@ -115,5 +115,13 @@ void UnduloAlgo::processAlgorithm(float** ppIn, float** ppOut, int32_t nFrames)
 
 void UnduloAlgo::processCollected(float** ppInRows, float** ppOutRows)
 {
+    // One NaN or infinity from a host would live on in the feedback loops and silence the
+    // effect; it is taken as 0 here, in the collected copy. Finite samples keep their bits.
+    for (int32_t c = 0; c < CAlgoBasis::getNumInputs(); ++c)
+    {
+        float* pRow = ppInRows[c];
+        for (int32_t n = 0; n < kBlockLength; ++n)
+            pRow[n] = std::isfinite(pRow[n]) ? pRow[n] : 0.0f;
+    }
     m_pEffect->process(ppInRows, ppOutRows, kBlockLength);
 }

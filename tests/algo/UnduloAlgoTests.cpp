@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -296,6 +297,61 @@ TEST(UnduloAlgoTest, OutlandishSettingsStayInsideTheRings)
                     EXPECT_TRUE(bFinite) << "shape " << fShape;
                 }
             }
+        }
+    }
+}
+
+// A burst of NaN and infinities sounds exactly like the same stretch of zeros, in the
+// one-channel block path and in the frame-by-frame path of several channels.
+TEST(UnduloAlgoTest, NonFiniteInputSamplesAreTakenAsZero)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr int32_t kFrames = 8 * UnduloAlgo::kBlockLength;
+    const float bad[] = {kNaN, kInf, -kInf, -kNaN};
+    for (int32_t nChannels : {1, 2})
+    {
+        SCOPED_TRACE(nChannels);
+        std::vector<std::vector<float>> clean;
+        std::vector<std::vector<float>> burst;
+        for (int32_t c = 0; c < nChannels; ++c)
+        {
+            clean.push_back(noise(kFrames, 7u + static_cast<unsigned>(c)));
+            burst.push_back(clean.back());
+            // Zeros where the other signal has its burst, mid-block and across a block edge.
+            for (int32_t i = 1500; i < 2100; ++i)
+            {
+                clean.back()[i] = 0.0f;
+                burst.back()[i] = bad[(i + c) % 4];
+            }
+        }
+        auto run = [&](std::vector<std::vector<float>>& in)
+        {
+            UnduloAlgo algo(nChannels, 44100, nChannels, 512);
+            algo.resume();
+            setBasic(algo);
+            std::vector<std::vector<float>> out(nChannels, std::vector<float>(kFrames));
+            std::vector<float*> ins(nChannels);
+            std::vector<float*> outs(nChannels);
+            for (int32_t n = 0; n < kFrames; n += 512)
+            {
+                for (int32_t c = 0; c < nChannels; ++c)
+                {
+                    ins[c] = in[c].data() + n;
+                    outs[c] = out[c].data() + n;
+                }
+                algo.process(ins.data(), outs.data(), 512, false);
+            }
+            return out;
+        };
+        const auto expected = run(clean);
+        const auto actual = run(burst);
+        for (int32_t c = 0; c < nChannels; ++c)
+        {
+            for (int32_t i = 0; i < kFrames; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(actual[c][i]),
+                          std::bit_cast<uint32_t>(expected[c][i]))
+                    << "channel " << c << ", frame " << i;
         }
     }
 }
