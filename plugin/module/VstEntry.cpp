@@ -1,13 +1,11 @@
 // The library's exported entry points and its load routine.
 #include "platform/Module.h"
+#include "platform/ModuleExports.h"
 #include "plugin/module/ProductWiring.h"
 #include "vst/Opcodes.h"
 
-#include <dlfcn.h>
 #include <memory>
 #include <new>
-
-#define UNDULO_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace
 {
@@ -39,23 +37,19 @@ AEffect* enterPlugin(audioMasterCallback host)
 // that the resources can be found through it.
 __attribute__((constructor)) void recordModuleHandle()
 {
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&recordModuleHandle), &info) != 0)
-        platform::setModuleHandle(info.dli_fbase);
+    platform::recordOwnModule();
 }
 } // namespace
 
-UNDULO_EXPORT AEffect* VSTPluginMain(audioMasterCallback host)
+PLATFORM_EXPORT AEffect* VSTPluginMain(audioMasterCallback host)
 {
     return enterPlugin(host);
 }
 
-// Older hosts look for "main"; a C++ function cannot carry that name, so the symbol is an
-// alias of VSTPluginMain under the assembler name main.
-UNDULO_EXPORT AEffect* vstMainAlias(audioMasterCallback host) __asm__("main")
-    __attribute__((alias("VSTPluginMain")));
+// Older hosts look for "main", the same function as VSTPluginMain.
+PLATFORM_EXPORT_ALIAS(AEffect*, main, VSTPluginMain, (audioMasterCallback host));
 
-UNDULO_EXPORT AEffect* MAIN(audioMasterCallback host)
+PLATFORM_EXPORT AEffect* MAIN(audioMasterCallback host)
 {
     return enterPlugin(host);
 }
