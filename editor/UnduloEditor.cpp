@@ -1,6 +1,7 @@
 #include "editor/UnduloEditor.h"
 
 #include "description/ControlDescription.h"
+#include "editor/controls/CNumberEdit.h"
 #include "plugin/COpcodesBasis.h"
 #include "toolkit/CControl.h"
 #include "toolkit/ToolkitTypes.h"
@@ -47,7 +48,15 @@ bool UnduloEditor::createControls()
             }
         }
     }
-    return CEditorBasis::createControls();
+    const bool built = CEditorBasis::createControls();
+    // The window's value boxes end in their unit, in the text or painted beside it: numbers
+    // aligned to the right keep every unit in the same place whatever the number's width.
+    for (int32_t i = 0; i < m_nDescriptions; ++i)
+    {
+        if (auto* edit = dynamic_cast<CNumberEdit*>(getControl(i)))
+            edit->setHoriAlign(kRightText);
+    }
+    return built;
 }
 
 void UnduloEditor::formatValue(float value, char* text, int32_t tag)

@@ -35,7 +35,17 @@ SWEEP_START = math.radians(135.0)
 SWEEP = math.radians(270.0)
 
 TITLE_BOTTOM = 22  # the about box covers the title band
-FOOTER_TOP = 184  # the native buttons sit on a light strip of the system's button colour
+FOOTER_TOP = 188  # the native buttons sit on a light strip of the system's button colour
+CARD_PAD = 3  # between a card's edge and the controls in it
+
+# Value boxes: the number edit draws its text right-aligned inside its rectangle less one pixel,
+# so the painted box reaches VALUE_PAD pixels further right. A box whose number format has no unit
+# gets the unit painted at its right end, and its edit ends a blank before the unit, so that
+# every box reads "number unit" the same way. The font is the edits' (Arial 9 pt, 12 px).
+VALUE_BOX_WIDTH = 53
+VALUE_PAD = 2
+VALUE_FONT_SIZE = 12
+PAINTED_UNITS = {"EditLfoRate": "Hz", "EditWet": "%"}
 
 
 def rgb(r, g, b, a=255):
@@ -49,11 +59,14 @@ CARD = rgb(58, 63, 72)
 CARD_EDGE = rgb(78, 84, 95)
 LABEL = rgb(214, 219, 226)
 SUBTLE = rgb(140, 148, 160)
+SUBTITLE = rgb(176, 184, 196)
 ACCENT = rgb(88, 200, 255)
 VALUE_BOX = rgb(14, 17, 22)
 VALUE_EDGE = rgb(92, 99, 110)
-FOOTER = rgb(240, 240, 240)
-FOOTER_EDGE = rgb(196, 198, 202)
+VALUE_TEXT = rgb(150, 225, 255)  # the edits' fgColor in undulo.xml
+FOOTER = rgb(240, 240, 240)  # the system's button face, which the native buttons paint
+FOOTER_BASE = rgb(226, 228, 232)
+FOOTER_CARD_EDGE = rgb(192, 196, 203)
 FOOTER_LABEL = rgb(64, 68, 76)
 
 
@@ -123,6 +136,11 @@ def text_width(cr, text, spacing):
     return cr.text_extents(text).x_advance + spacing * (len(text) - 1)
 
 
+def advance(cr, text):
+    """Width in whole pixels per letter, as the toolkit's text drawing advances."""
+    return sum(round(cr.text_extents(letter).x_advance) for letter in text)
+
+
 def draw_text(cr, text, x, baseline, colour, spacing=0.0, align="left"):
     """Draws text with optional letter spacing; x is the left edge, centre or right edge."""
     width = text_width(cr, text, spacing)
@@ -132,6 +150,11 @@ def draw_text(cr, text, x, baseline, colour, spacing=0.0, align="left"):
         x -= width
     x = round(x)
     cr.set_source_rgba(*colour)
+    if spacing == 0.0:
+        # Whole words keep the font's own letter placement.
+        cr.move_to(x, baseline)
+        cr.show_text(text)
+        return
     for letter in text:
         cr.move_to(x, baseline)
         cr.show_text(letter)
@@ -185,8 +208,8 @@ def draw_title(cr):
 
     set_font(cr, 15)
     draw_text(cr, "Undulo", 31, 16, rgb(244, 246, 250), spacing=0.4)
-    set_font(cr, 8, bold=False)
-    draw_text(cr, "modulated delay", WIDTH - 9, 15, SUBTLE, spacing=0.3, align="right")
+    set_font(cr, 11, bold=False)
+    draw_text(cr, "modulated delay", WIDTH - 8, 15, SUBTITLE, align="right")
 
 
 def draw_panel(cr):
@@ -202,17 +225,37 @@ def draw_card(cr, left, top, right, bottom):
     fill_rounded(cr, left + 0.5, top + 0.5, right - left - 1, bottom - top - 1, 4, CARD, CARD_EDGE)
 
 
-def draw_label(cr, text, centre_x, baseline, colour=LABEL):
+def draw_label(cr, text, centre_x, baseline, colour=LABEL, spacing=0.9):
     set_font(cr, LABEL_SIZE)
-    draw_text(cr, text, centre_x, baseline, colour, spacing=0.9, align="centre")
+    draw_text(cr, text, centre_x, baseline, colour, spacing=spacing, align="centre")
 
 
-def draw_value_box(cr, x, y, w, h):
-    # The number edit draws its text over this, inside its rectangle less one pixel.
-    fill_rounded(cr, x + 0.5, y + 0.5, w - 2, h - 2, 2.5, VALUE_BOX, VALUE_EDGE)
-    cr.rectangle(x + 2, y + 1, w - 5, 1)
+def value_box(name, x, y, w, h):
+    """The painted box of a number edit: x, y, width and height (one row less than the edit)."""
+    return x, y, VALUE_BOX_WIDTH, h - 1
+
+
+def draw_value_box(cr, name, x, y, w, h):
+    bx, by, bw, bh = value_box(name, x, y, w, h)
+    fill_rounded(cr, bx + 0.5, by + 0.5, bw - 1, bh - 1, 2.5, VALUE_BOX, VALUE_EDGE)
+    cr.rectangle(bx + 2, by + 1, bw - 4, 1)
     cr.set_source_rgba(0, 0, 0, 0.5)
     cr.fill()
+
+    # Right-aligned text ends where the edit's inner rectangle does.
+    text_right = bx + bw - 1 - VALUE_PAD
+    set_font(cr, VALUE_FONT_SIZE, bold=False)
+    unit = PAINTED_UNITS.get(name)
+    expected = text_right - x + 1
+    if unit:
+        expected -= advance(cr, " " + unit)
+        # Vertically centred in the edit's inner rectangle, as the toolkit places text.
+        extents = cr.font_extents()
+        ascent, descent = round(extents[0]), round(extents[1])
+        baseline = y + int((h - 1 - (ascent + descent)) / 2) + ascent
+        draw_text(cr, unit, text_right, baseline, VALUE_TEXT, align="right")
+    if w != expected:
+        raise SystemExit(f"{name}: the edit's width in undulo.xml must be {expected}, not {w}")
 
 
 def draw_fader_slot(cr, x, y, w, h):
@@ -233,12 +276,22 @@ def draw_fader_slot(cr, x, y, w, h):
 
 
 def draw_footer(cr):
+    # A light tray under the dark panel, set off by the accent line that also ends the title.
     cr.rectangle(0, FOOTER_TOP, WIDTH, HEIGHT - FOOTER_TOP)
-    cr.set_source_rgba(*FOOTER)
+    cr.set_source_rgba(*FOOTER_BASE)
     cr.fill()
     cr.rectangle(0, FOOTER_TOP, WIDTH, 1)
-    cr.set_source_rgba(*FOOTER_EDGE)
+    cr.set_source_rgba(*ACCENT)
     cr.fill()
+
+
+def draw_footer_card(cr, left, top, right, bottom, title):
+    # The cards of the tray continue the columns of the panel's cards, in the button face's colour
+    # so that the native buttons on them blend in.
+    fill_rounded(cr, left + 0.5, top + 0.5, right - left - 1, bottom - top - 1, 4, FOOTER,
+                 FOOTER_CARD_EDGE)
+    # Letters closer than the panel's labels: the narrow card has to hold "DEFAULTS".
+    draw_label(cr, title, (left + right) / 2.0, top + 8, FOOTER_LABEL, spacing=0.5)
 
 
 def draw_background(controls, path):
@@ -252,18 +305,25 @@ def draw_background(controls, path):
         kind, x, y, w, h = controls[name]
         return x, y, w, h
 
+    def painted(name):
+        kind, x, y, w, h = controls[name]
+        return value_box(name, x, y, w, h) if kind == "edit" else (x, y, w, h)
+
     # Cards group the controls: delay and blend, the oscillator's rate and depth, the wet fader.
     def card_around(names):
-        boxes = [rect(n) for n in names]
-        left = min(b[0] for b in boxes) - 5
-        right = max(b[0] + b[2] for b in boxes) + 5
+        boxes = [painted(n) for n in names]
+        left = min(b[0] for b in boxes) - CARD_PAD
+        right = max(b[0] + b[2] for b in boxes) + CARD_PAD
         top = min(b[1] for b in boxes) - 11
-        bottom = max(b[1] + b[3] for b in boxes) + 2
+        bottom = max(b[1] + b[3] for b in boxes) + CARD_PAD
         draw_card(cr, left, top, right, bottom)
+        return left, right
 
-    card_around(["KnobDelay", "EditDelay", "KnobBlend", "EditBlend"])
-    card_around(["KnobLfoRate", "EditLfoRate", "KnobLfoDepth", "EditLfoDepth"])
-    card_around(["FaderWet", "EditWet"])
+    columns = [
+        card_around(["KnobDelay", "EditDelay", "KnobBlend", "EditBlend"]),
+        card_around(["KnobLfoRate", "EditLfoRate", "KnobLfoDepth", "EditLfoDepth"]),
+        card_around(["FaderWet", "EditWet"]),
+    ]
 
     knob_labels = {
         "KnobDelay": "DELAY",
@@ -277,16 +337,17 @@ def draw_background(controls, path):
         draw_label(cr, text, x + w / 2.0, y - 2)
 
     for name in ("EditDelay", "EditBlend", "EditLfoRate", "EditLfoDepth", "EditWet"):
-        draw_value_box(cr, *rect(name))
+        draw_value_box(cr, name, *rect(name))
 
     draw_fader_slot(cr, *rect("FaderWet"))
 
-    # Footer: the shape's radio group and the reset button bring their own captions.
-    x, y, w, h = rect("ShapeSine")
-    set_font(cr, LABEL_SIZE)
-    draw_text(cr, "LFO SHAPE", x + 1, y - 4, FOOTER_LABEL, spacing=0.9)
-    x, y, w, h = rect("Reset")
-    draw_label(cr, "DEFAULTS", x + w / 2.0, y - 4, FOOTER_LABEL)
+    # Footer: one card under the knob columns for the shape's radio group, one under the wet
+    # column for the reset button; the buttons bring their own captions.
+    top, bottom = FOOTER_TOP + 2, HEIGHT - 3
+    left, right = columns[0]
+    draw_footer_card(cr, left, top, right, bottom, "LFO SHAPE")
+    left, right = columns[2]
+    draw_footer_card(cr, left, top, right, bottom, "DEFAULTS")
 
     write_rgba_png(surface, path)
 

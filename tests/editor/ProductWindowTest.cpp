@@ -6,6 +6,7 @@
 #include "editor/controls/CNumberEdit.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CControl.h"
+#include "toolkit/CDrawContext.h"
 #include "toolkit/CTextEdit.h"
 
 #include <cmath>
@@ -183,13 +184,72 @@ TEST_P(ProductFieldText, EditFieldsShowThePlainValueInTheirFormat)
     EXPECT_STREQ(edit->getText(), field.text);
 }
 
+// The product's formats, at a middle value and at both ends of each range.
 INSTANTIATE_TEST_SUITE_P(, ProductFieldText,
                          ::testing::Values(FieldText{"EditDelay", 5, 125.f / 249.f, "12.5 ms"},
+                                           FieldText{"EditDelay", 5, 0.f, "0.0 ms"},
+                                           FieldText{"EditDelay", 5, 1.f, "24.9 ms"},
                                            FieldText{"EditLfoRate", 1, 0.075f, "0.75"},
+                                           FieldText{"EditLfoRate", 1, 0.f, "0.00"},
+                                           FieldText{"EditLfoRate", 1, 1.f, "10.00"},
                                            FieldText{"EditLfoDepth", 2, 0.5f, "50.0 %"},
+                                           FieldText{"EditLfoDepth", 2, 1.f, "100.0 %"},
                                            FieldText{"EditWet", 3, 0.25f, "25.0"},
+                                           FieldText{"EditWet", 3, 1.f, "100.0"},
                                            // Unnamed fields keep the framework's format.
-                                           FieldText{"EditBlend", 4, 0.333f, "33.3"}));
+                                           FieldText{"EditBlend", 4, 0.333f, "33.3"},
+                                           FieldText{"EditBlend", 4, 1.f, "100.0"}));
+
+TEST_P(ProductFieldText, TheTextFitsItsFieldAndEndsWhereEveryFieldsUnitEnds)
+{
+    // Every value box reads "number unit": where the format has no unit, the background paints
+    // it right after the field. Numbers are aligned to the right, so the last letter of every
+    // box (its unit, or the number of the unitless blend) ends in the same column of the box.
+    const FieldText field = GetParam();
+    CFrame* frame = open();
+    m_pPlugin->setParameter(field.parameter, field.normalized);
+    m_pEditor->idle();
+    auto* edit = dynamic_cast<CTextEdit*>(controlNamed(field.name));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->getHoriAlign(), kRightText);
+
+    CDrawContext measure(&frame->getCanvas());
+    measure.setFont(edit->getFont());
+    const CRect inner = edit->getViewSize();
+    EXPECT_LE(measure.getStringWidth(edit->getText()), inner.width()) << edit->getText();
+
+    // Columns of the box that hold the text colour (150, 225, 255), antialiased edges included.
+    auto inked = [&](CCoord x)
+    {
+        for (CCoord y = inner.top; y < inner.bottom; ++y)
+        {
+            const CColor pixel = frame->getCanvas().getPixel(x, y);
+            if (pixel.blue > 150 && pixel.green > 120 && pixel.blue > pixel.red + 40)
+                return true;
+        }
+        return false;
+    };
+    constexpr CCoord kBoxWidth = 53;
+    CCoord leftmost = -1, rightmost = -1;
+    for (CCoord x = inner.left; x < inner.left + kBoxWidth; ++x)
+    {
+        if (inked(x))
+        {
+            if (leftmost < 0)
+                leftmost = x;
+            rightmost = x;
+        }
+    }
+    ASSERT_GE(leftmost, 0);
+    EXPECT_GT(leftmost, inner.left) << "the number reaches the box's left edge";
+    // The last glyph's ink ends one pixel short of its advance, or two for "%" and "z".
+    EXPECT_GE(rightmost - inner.left, 47);
+    EXPECT_LE(rightmost - inner.left, 49);
+    const bool unitInText = std::string(field.text).find(' ') != std::string::npos;
+    const bool unitPainted = rightmost >= inner.right + 3;
+    EXPECT_TRUE(unitInText != unitPainted || std::string(field.name) == "EditBlend")
+        << "a unit in the text and one painted, or none";
+}
 
 TEST_F(EditorTest, TypedNumbersAreLimitedAndAcceptADecimalComma)
 {
