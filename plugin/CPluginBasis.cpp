@@ -1,6 +1,7 @@
+// The framework's effect: construction, configuration and processing, identity. Parameters
+// and programs have files of their own.
 #include "plugin/CPluginBasis.h"
 
-#include "platform/CodePage.h"
 #include "plugin/COpcodesBasis.h"
 #include "plugin/IPluginEditor.h"
 #include "plugin/LibraryVersion.h"
@@ -8,13 +9,10 @@
 #include "vst/Constants.h"
 #include "vst/Opcodes.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -25,61 +23,6 @@ constexpr LibraryVersion kRequiredStandardLib{2007, 10, 15, 0};
 bool isUsableSampleRate(float rate)
 {
     return std::isfinite(rate) && rate >= 1.0f && rate <= 1.0e6f;
-}
-
-// Reads the number at the start of text as the C library's "%f" would in the "C" locale,
-// whatever locale the host process runs in; 0 when there is none.
-float parseNumber(const char* text)
-{
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
-    const bool negative = *text == '-';
-    if (*text == '+')
-        ++text;
-    float value = 0.0f;
-    const char* end = text + std::strlen(text);
-    const auto result = std::from_chars(text, end, value);
-    if (result.ec == std::errc::result_out_of_range)
-    {
-        // Too large becomes infinite, too small zero, as strtof answers.
-        const char* exponent = text;
-        while (exponent < result.ptr && *exponent != 'e' && *exponent != 'E')
-            ++exponent;
-        const bool tiny = exponent + 1 < result.ptr && exponent[1] == '-';
-        value = tiny ? 0.0f : HUGE_VALF;
-        if (negative)
-            value = -value;
-    }
-    else if (result.ec != std::errc())
-    {
-        value = 0.0f;
-    }
-    return value;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// A pair of characters as "%X" reads it: the leading hex digits, 0 when there are none.
-unsigned char decodeHexPair(const char* pair)
-{
-    unsigned value = 0;
-    for (int i = 0; i < 2; ++i)
-    {
-        const int digit = hexDigit(pair[i]);
-        if (digit < 0)
-            break;
-        value = value * 16 + static_cast<unsigned>(digit);
-    }
-    return static_cast<unsigned char>(value & 0xFF);
 }
 } // namespace
 
@@ -113,13 +56,6 @@ CPluginBasis::~CPluginBasis()
 {
     delete m_pStore;
     m_pStore = nullptr;
-    if (m_ppPrograms)
-    {
-        for (int32_t j = 0; j < m_nPrograms; ++j)
-            delete[] m_ppPrograms[j];
-        delete[] m_ppPrograms;
-    }
-    delete[] m_pBank;
     deallocateArrangement(&m_pInputArrangement);
     deallocateArrangement(&m_pOutputArrangement);
 }
@@ -306,99 +242,6 @@ bool CPluginBasis::setSpeakerArrangement(VstSpeakerArrangement* input,
     return accepted;
 }
 
-// ---- parameters ----------------------------------------------------------------------------
-
-IPluginEditor* CPluginBasis::getPluginEditor() const
-{
-    if (!m_pPluginEditor || m_pPluginEditorWindow != m_pEditor)
-        return nullptr;
-    return m_pPluginEditor;
-}
-
-void CPluginBasis::setPluginEditor(IPluginEditor* editor)
-{
-    m_pPluginEditor = editor;
-    m_pPluginEditorWindow = dynamic_cast<const AEffEditor*>(editor);
-}
-
-void CPluginBasis::setParameter(int32_t index, float value)
-{
-    if (!m_pStore)
-        return;
-    float shown = value;
-    if (index < m_nHostParams)
-    {
-        m_pStore->setNormalized(index, value);
-        shown = m_pStore->toNormalized(index, m_pStore->toPlain(index, value));
-    }
-    else
-    {
-        m_pStore->setValue(index, value);
-    }
-    if (IPluginEditor* editor = getPluginEditor())
-        editor->setParameter(index, shown);
-}
-
-float CPluginBasis::getParameter(int32_t index)
-{
-    if (!m_pStore)
-        return 0.0f;
-    return index < m_nHostParams ? m_pStore->getNormalized(index) : m_pStore->getValue(index);
-}
-
-void CPluginBasis::setParameterAutomated(int32_t index, float value)
-{
-    // A continuous or coarse parameter first reports the value it leaves, so that the host's
-    // automation records a step rather than a ramp.
-    if (m_pStore && m_pStore->getStepCount(index) < 5.0f)
-    {
-        const float previous = m_pStore->getNormalized(index);
-        callHost(audioMasterAutomate, index, 0, nullptr, previous);
-    }
-    setParameter(index, value);
-    callHost(audioMasterAutomate, index, 0, nullptr, value);
-}
-
-void CPluginBasis::getParameterName(int32_t index, char* text)
-{
-    if (!text)
-        return;
-    const char* name = m_pStore ? m_pStore->getFriendlyName(index) : "";
-    copyToHost(text, name, 64);
-}
-
-void CPluginBasis::getParameterLabel(int32_t index, char* label)
-{
-    if (!label)
-        return;
-    const char* utf8 = m_pStore ? m_pStore->getLabel(index) : "";
-    // The description's label is UTF-8; hosts expect the ANSI code page.
-    char16_t wide[256];
-    platform::utf8ToUtf16(utf8, wide, 256);
-    platform::utf16ToAnsi(wide, label, 64);
-}
-
-void CPluginBasis::getParameterDisplay(int32_t index, char* text)
-{
-    if (!text)
-        return;
-    float2string(m_pStore ? m_pStore->getValue(index) : 0.0f, text, kVstMaxParamStrLen);
-}
-
-bool CPluginBasis::string2parameter(int32_t index, char* text)
-{
-    if (!text)
-        return true;
-    for (char* p = text; *p; ++p)
-    {
-        if (*p == ',')
-            *p = '.';
-    }
-    if (m_pStore)
-        m_pStore->setValue(index, m_pStore->limitToRange(index, parseNumber(text)));
-    return true;
-}
-
 // ---- identity --------------------------------------------------------------------------------
 
 bool CPluginBasis::getVendorString(char* text)
@@ -423,225 +266,4 @@ int32_t CPluginBasis::getPlugCategory()
 bool CPluginBasis::onEditorKeyDown(VstKeyCode& /*keyCode*/)
 {
     return false;
-}
-
-// ---- programs and chunks -------------------------------------------------------------------
-
-unsigned char* CPluginBasis::getRecord(int32_t program) const
-{
-    if (!m_pBank || program < 0 || program >= m_nPrograms)
-        return nullptr;
-    return m_pBank + static_cast<size_t>(program) * static_cast<size_t>(m_nProgramSize);
-}
-
-void CPluginBasis::initPrograms()
-{
-    if (!m_pStore || m_nPrograms <= 0)
-        return;
-    if (m_ppPrograms)
-    {
-        for (int32_t j = 0; j < m_nPrograms; ++j)
-            delete[] m_ppPrograms[j];
-        delete[] m_ppPrograms;
-        m_ppPrograms = nullptr;
-    }
-    delete[] m_pBank;
-
-    int32_t parameterBytes = 0;
-    for (int32_t i = 0; i < m_nProgramParams; ++i)
-        parameterBytes += m_pStore->getSize(i);
-    m_nProgramSize = parameterBytes + m_nNameSize;
-
-    m_pBank = new unsigned char[static_cast<size_t>(m_nProgramSize) * m_nPrograms]();
-    m_ppPrograms = new unsigned char**[m_nPrograms];
-    for (int32_t j = 0; j < m_nPrograms; ++j)
-    {
-        unsigned char* record = getRecord(j);
-        m_ppPrograms[j] = new unsigned char*[m_nProgramParams + 1];
-        int32_t offset = 0;
-        for (int32_t i = 0; i < m_nProgramParams; ++i)
-        {
-            m_ppPrograms[j][i] = record + offset;
-            offset += m_pStore->getSize(i);
-        }
-        m_ppPrograms[j][m_nNameSlot] = record + offset;
-    }
-
-    for (int32_t j = 0; j < m_nPrograms; ++j)
-    {
-        storeProgram(j);
-        std::snprintf(reinterpret_cast<char*>(m_ppPrograms[j][m_nNameSlot]),
-                      static_cast<size_t>(m_nNameSize), "Init %d", j + 1);
-    }
-    loadFactoryPrograms();
-    if (m_pEditor)
-        setProgram(0);
-}
-
-void CPluginBasis::storeProgram(int32_t program)
-{
-    if (!m_pStore || !getRecord(program))
-        return;
-    for (int32_t i = 0; i < m_nProgramParams; ++i)
-    {
-        unsigned char* part = m_ppPrograms[program][i];
-        if (m_pStore->isData(i))
-        {
-            const int32_t size = m_pStore->getSize(i);
-            m_pStore->getData(i, part, size, 0);
-            if (isLittleEndian())
-                swapBytesArray(part, size);
-        }
-        else
-        {
-            const float value = getParameter(i);
-            uint32_t bits;
-            std::memcpy(&bits, &value, sizeof(bits));
-            if (isLittleEndian())
-                swapBytes(bits);
-            std::memcpy(part, &bits, sizeof(bits));
-        }
-    }
-}
-
-void CPluginBasis::loadProgram(int32_t program)
-{
-    if (!m_pStore || !getRecord(program))
-        return;
-    m_pStore->beginLoading();
-    for (int32_t i = 0; i < m_nProgramParams; ++i)
-    {
-        unsigned char* part = m_ppPrograms[program][i];
-        if (m_pStore->isData(i))
-        {
-            // Converted in place for the store and back, so the record stays a chunk.
-            const int32_t size = m_pStore->getSize(i);
-            if (isLittleEndian())
-                swapBytesArray(part, size);
-            m_pStore->setData(i, part, size, 0);
-            if (IPluginEditor* editor = getPluginEditor())
-                editor->setParameterData(i, part, size);
-            if (isLittleEndian())
-                swapBytesArray(part, size);
-        }
-        else
-        {
-            uint32_t bits;
-            std::memcpy(&bits, part, sizeof(bits));
-            if (isLittleEndian())
-                swapBytes(bits);
-            float value;
-            std::memcpy(&value, &bits, sizeof(value));
-            setParameter(i, value);
-        }
-    }
-    m_pStore->endLoading();
-}
-
-void CPluginBasis::loadFactoryPrograms()
-{
-    const char* text = getFactoryBankText();
-    if (!text)
-        return;
-    const size_t bankSize = static_cast<size_t>(m_nPrograms) * static_cast<size_t>(m_nProgramSize);
-    if (std::strlen(text) != 2 * bankSize)
-        return;
-    std::vector<unsigned char> bytes(bankSize);
-    for (size_t i = 0; i < bankSize; ++i)
-        bytes[i] = decodeHexPair(text + 2 * i);
-    setChunk(bytes.data(), static_cast<int32_t>(bankSize), false);
-}
-
-void CPluginBasis::setProgram(int32_t program)
-{
-    if (program < 0 || program >= m_nPrograms)
-        return;
-    storeProgram(m_nCurProgram);
-    loadProgram(program);
-    m_nCurProgram = program;
-}
-
-void CPluginBasis::setProgramName(const char* name)
-{
-    unsigned char* record = getRecord(m_nCurProgram);
-    if (!name || !record)
-        return;
-    copyToHost(reinterpret_cast<char*>(m_ppPrograms[m_nCurProgram][m_nNameSlot]), name,
-               static_cast<size_t>(m_nNameSize));
-}
-
-void CPluginBasis::getProgramName(char* name)
-{
-    getProgramNameAt(name, m_nCurProgram);
-}
-
-void CPluginBasis::getProgramNameAt(char* name, int32_t program)
-{
-    if (!name)
-        return;
-    if (!getRecord(program))
-    {
-        name[0] = 0;
-        return;
-    }
-    // A name field from a chunk may lack its terminator: the field bounds the copy.
-    copyToHost(name, reinterpret_cast<const char*>(m_ppPrograms[program][m_nNameSlot]),
-               static_cast<size_t>(m_nNameSize));
-}
-
-int32_t CPluginBasis::getChunk(void** data, bool isPreset)
-{
-    if (!data || !m_pBank)
-        return 0;
-    storeProgram(m_nCurProgram);
-    if (isPreset)
-    {
-        *data = getRecord(m_nCurProgram);
-        return m_nProgramSize;
-    }
-    *data = m_pBank;
-    return m_nProgramSize * m_nPrograms;
-}
-
-int32_t CPluginBasis::setChunk(const void* data, int32_t byteSize, bool isPreset)
-{
-    if (!data || byteSize < 0 || !m_pBank)
-        return 0;
-    unsigned char* target = isPreset ? getRecord(m_nCurProgram) : m_pBank;
-    const int32_t targetSize = isPreset ? m_nProgramSize : m_nProgramSize * m_nPrograms;
-    if (!target)
-        return 0;
-    // A chunk is taken as records; whatever lies beyond its target is not copied.
-    const int32_t size = byteSize < targetSize ? byteSize : targetSize;
-    std::memmove(target, data, static_cast<size_t>(size));
-    loadProgram(m_nCurProgram);
-    return 0;
-}
-
-bool CPluginBasis::isLittleEndian()
-{
-    const uint16_t one = 1;
-    unsigned char first;
-    std::memcpy(&first, &one, 1);
-    return first == 1;
-}
-
-void CPluginBasis::swapBytes(uint32_t& value)
-{
-    value =
-        ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) | (value >> 24);
-}
-
-void CPluginBasis::swapBytesArray(void* data, int32_t bytes)
-{
-    if (!data || bytes <= 0 || bytes % 4 != 0)
-        return;
-    unsigned char* p = static_cast<unsigned char*>(data);
-    for (int32_t i = 0; i < bytes; i += 4)
-    {
-        uint32_t word;
-        std::memcpy(&word, p + i, 4);
-        swapBytes(word);
-        std::memcpy(p + i, &word, 4);
-    }
 }

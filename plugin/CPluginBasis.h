@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class COpcodesBasis;
 class IPluginEditor;
@@ -92,7 +93,10 @@ protected:
     // framework has none.
     virtual const char* getFactoryBankText() const { return nullptr; }
     static bool isLittleEndian();
-    unsigned char* getRecord(int32_t program) const;
+    // A program's record in the bank, and one entry of it: a stored parameter's bytes (slot
+    // below m_nProgramParams) or the name (m_nNameSlot); null for a program outside the bank.
+    unsigned char* getRecord(int32_t program);
+    unsigned char* getEntry(int32_t program, int32_t slot);
 
     int32_t m_nHostParams;
     int32_t m_nProgramParams;
@@ -100,8 +104,8 @@ protected:
     int32_t m_nNameSlot;
     int32_t m_nNameSize = 64;
     int32_t m_nProgramSize = 0;
-    unsigned char* m_pBank = nullptr;
-    unsigned char*** m_ppPrograms = nullptr;
+    std::vector<unsigned char> m_bank;   // the bank chunk; empty until initPrograms
+    std::vector<int32_t> m_entryOffsets; // where each entry starts in a record, name last
     COpcodesBasis* m_pStore = nullptr;
     int32_t m_nPrevBlockSize = 0;
     int32_t m_nInputs;
