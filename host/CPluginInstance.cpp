@@ -36,8 +36,8 @@ CPluginInstance::~CPluginInstance()
     m_pEffect->dispatcher(m_pEffect, effClose, 0, 0, nullptr, 0.0f);
 }
 
-intptr_t CPluginInstance::hostCallback(AEffect* effect, int32_t opcode, int32_t /*index*/,
-                                       intptr_t /*value*/, void* ptr, float /*opt*/)
+intptr_t CPluginInstance::hostCallback(AEffect* effect, int32_t opcode, int32_t index,
+                                       intptr_t /*value*/, void* ptr, float opt)
 {
     // During the entry point the effect is unknown, and a plug-in may call before user is set.
     CPluginInstance* pInstance = effect ? static_cast<CPluginInstance*>(effect->user) : nullptr;
@@ -47,7 +47,11 @@ intptr_t CPluginInstance::hostCallback(AEffect* effect, int32_t opcode, int32_t 
         return kVstVersion;
     case audioMasterAutomate:
         if (pInstance)
+        {
             ++pInstance->m_nAutomations;
+            if (pInstance->m_automationListener)
+                pInstance->m_automationListener(index, opt);
+        }
         return 0;
     case audioMasterGetSampleRate:
         return pInstance ? static_cast<intptr_t>(pInstance->m_fSampleRate) : 44100;

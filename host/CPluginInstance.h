@@ -4,6 +4,7 @@
 #include "vst/AEffect.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,15 @@ public:
     bool canReplacing() const;
 
     int32_t getAutomationCount() const { return m_nAutomations; }
+    // Hears each audioMasterAutomate (parameter index, normalised value), on the calling thread.
+    using AutomationListener = std::function<void(int32_t index, float value)>;
+    void setAutomationListener(AutomationListener listener) { m_automationListener = listener; }
 
 private:
     AEffect* m_pEffect;
     float m_fSampleRate = 44100.0f;
     int32_t m_nBlockSize = 512;
     int32_t m_nAutomations = 0;
+    AutomationListener m_automationListener;
     bool m_bResumed = false;
 };

@@ -1,5 +1,6 @@
 // undulo-host: a command-line VST 2.x host. Each sub-command is an ICommand in the table
 // below; a new one needs only its class and an entry there.
+#include "host/CEditorCommand.h"
 #include "host/CHostError.h"
 #include "host/CInfoCommand.h"
 #include "host/COutputFile.h"
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<ICommand>> makeCommands()
     commands.push_back(std::make_unique<CInfoCommand>());
     commands.push_back(std::make_unique<CProcessCommand>());
     commands.push_back(std::make_unique<CPresetCommand>());
+    commands.push_back(std::make_unique<CEditorCommand>());
     return commands;
 }
 

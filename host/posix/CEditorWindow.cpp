@@ -1,0 +1,175 @@
+#include "host/CEditorWindow.h"
+
+#include "host/CHostError.h"
+
+#include <png.h>
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// WM_NORMAL_HINTS with the minimum and the maximum size: the editor does not resize.
+struct SizeHints
+{
+    std::uint32_t flags;
+    std::int32_t x, y, width, height, minWidth, minHeight, maxWidth, maxHeight;
+    std::int32_t widthStep, heightStep, minAspectX, minAspectY, maxAspectX, maxAspectY;
+    std::int32_t baseWidth, baseHeight, gravity;
+};
+constexpr std::uint32_t kMinSizeHint = 1 << 4;
+constexpr std::uint32_t kMaxSizeHint = 1 << 5;
+} // namespace
+
+CEditorWindow::CEditorWindow(const std::string& title, int width, int height)
+    : m_nWidth(width > 0 ? width : 1), m_nHeight(height > 0 ? height : 1)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        throw CHostError("no display to open the editor on (DISPLAY is not set)");
+    m_pConnection = xcb_connect(display, nullptr);
+    if (xcb_connection_has_error(m_pConnection))
+    {
+        xcb_disconnect(m_pConnection);
+        throw CHostError(std::string("cannot open the display ") + display);
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_pConnection)).data;
+    m_window = xcb_generate_id(m_pConnection);
+    const std::uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(m_pConnection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0,
+                      std::uint16_t(m_nWidth), std::uint16_t(m_nHeight), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+
+    const xcb_atom_t utf8 = internAtom(m_pConnection, "UTF8_STRING");
+    const xcb_atom_t netName = internAtom(m_pConnection, "_NET_WM_NAME");
+    xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING, 8, std::uint32_t(title.size()), title.data());
+    if (utf8 && netName)
+        xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, netName, utf8, 8,
+                            std::uint32_t(title.size()), title.data());
+    const char className[] = "undulo-host\0undulo-host";
+    xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, sizeof(className), className);
+
+    SizeHints hints{};
+    hints.flags = kMinSizeHint | kMaxSizeHint;
+    hints.minWidth = hints.maxWidth = m_nWidth;
+    hints.minHeight = hints.maxHeight = m_nHeight;
+    xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, sizeof(hints) / 4, &hints);
+
+    // The window manager's close button becomes a message instead of a killed connection.
+    const xcb_atom_t protocols = internAtom(m_pConnection, "WM_PROTOCOLS");
+    m_deleteAtom = internAtom(m_pConnection, "WM_DELETE_WINDOW");
+    if (protocols && m_deleteAtom)
+        xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, protocols,
+                            XCB_ATOM_ATOM, 32, 1, &m_deleteAtom);
+
+    xcb_map_window(m_pConnection, m_window);
+    // The window exists on the server before the editor makes its child in it.
+    std::free(
+        xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
+}
+
+CEditorWindow::~CEditorWindow()
+{
+    if (!xcb_connection_has_error(m_pConnection))
+    {
+        xcb_destroy_window(m_pConnection, m_window);
+        xcb_flush(m_pConnection);
+    }
+    xcb_disconnect(m_pConnection);
+}
+
+void* CEditorWindow::getHandle() const
+{
+    return reinterpret_cast<void*>(std::uintptr_t(m_window));
+}
+
+bool CEditorWindow::pollEvents()
+{
+    while (m_bOpen)
+    {
+        if (xcb_connection_has_error(m_pConnection))
+            m_bOpen = false;
+        xcb_generic_event_t* event = m_bOpen ? xcb_poll_for_event(m_pConnection) : nullptr;
+        if (!event)
+            break;
+        switch (event->response_type & 0x7F)
+        {
+        case XCB_CLIENT_MESSAGE:
+        {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->format == 32 && message->data.data32[0] == m_deleteAtom)
+                m_bOpen = false;
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            if (reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == m_window)
+                m_bOpen = false;
+            break;
+        default:
+            break;
+        }
+        std::free(event);
+    }
+    return m_bOpen;
+}
+
+void CEditorWindow::savePng(const std::string& path) const
+{
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(m_pConnection,
+                            xcb_get_image(m_pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, 0,
+                                          std::uint16_t(m_nWidth), std::uint16_t(m_nHeight), ~0u),
+                            nullptr);
+    if (!image)
+        throw CHostError("cannot read the editor window's picture");
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> owned(image, &std::free);
+    const xcb_setup_t* setup = xcb_get_setup(m_pConnection);
+    bool thirtyTwoBits = false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
+         xcb_format_next(&formats))
+        if (formats.data->depth == image->depth)
+            thirtyTwoBits = formats.data->bits_per_pixel == 32;
+    if (!thirtyTwoBits || image->depth < 24 ||
+        xcb_get_image_data_length(image) < m_nWidth * m_nHeight * 4)
+        throw CHostError("the display's pixel format is not one that can be saved");
+
+    // True-colour pixels of 32 bits: red, green and blue in the high, middle and low bytes.
+    const std::uint8_t* data = xcb_get_image_data(image);
+    const bool lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    std::vector<std::uint8_t> rgb(std::size_t(m_nWidth) * m_nHeight * 3);
+    for (int i = 0; i < m_nWidth * m_nHeight; ++i)
+    {
+        const std::uint8_t* p = data + std::size_t(i) * 4;
+        const std::uint32_t pixel =
+            lsbFirst ? (p[0] | p[1] << 8 | p[2] << 16) : (p[3] | p[2] << 8 | p[1] << 16);
+        rgb[std::size_t(i) * 3] = std::uint8_t(pixel >> 16);
+        rgb[std::size_t(i) * 3 + 1] = std::uint8_t(pixel >> 8);
+        rgb[std::size_t(i) * 3 + 2] = std::uint8_t(pixel);
+    }
+
+    png_image picture{};
+    picture.version = PNG_IMAGE_VERSION;
+    picture.width = std::uint32_t(m_nWidth);
+    picture.height = std::uint32_t(m_nHeight);
+    picture.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&picture, path.c_str(), 0, rgb.data(), m_nWidth * 3, nullptr))
+        throw CHostError("cannot write " + path + ": " + picture.message);
+}

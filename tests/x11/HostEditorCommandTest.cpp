@@ -1,0 +1,205 @@
+// undulo-host editor: the plug-in's editor in a window of the host's own, what the editor
+// automates printed as lines, closed by the window manager's request or Ctrl+C, and its
+// picture saved for headless use.
+#include "X11Fixture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace x11test
+{
+namespace
+{
+class HostEditorCommandTest : public X11Test
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_output >= 0)
+            close(m_output);
+    }
+
+    void start(const std::vector<std::string>& extra)
+    {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::vector<std::string> words = {UNDULO_HOST_PATH, "editor", UNDULO_PLUGIN_PATH};
+        words.insert(words.end(), extra.begin(), extra.end());
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        m_output = fds[0];
+        fcntl(m_output, F_SETFL, O_NONBLOCK);
+    }
+
+    // What the host printed so far.
+    const std::string& output()
+    {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = read(m_output, buffer, sizeof(buffer))) > 0)
+            m_text.append(buffer, std::size_t(n));
+        return m_text;
+    }
+
+    // The host's top-level window, once it has shown the editor in it.
+    xcb_window_t waitForWindow()
+    {
+        const xcb_window_t root =
+            xcb_setup_roots_iterator(xcb_get_setup(m_pDisplay->connection())).data->root;
+        for (int attempt = 0; attempt < 400; ++attempt)
+        {
+            for (xcb_window_t window : m_pDisplay->childrenOf(root))
+                if (!m_pDisplay->childrenOf(window).empty())
+                    return window;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+    // The exit code, or -1 when the host did not end within two seconds.
+    int waitForExit()
+    {
+        for (int attempt = 0; attempt < 200; ++attempt)
+        {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+            {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+    std::string propertyText(xcb_window_t window, const char* atomName)
+    {
+        xcb_connection_t* c = m_pDisplay->connection();
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(atomName)), atomName), nullptr);
+        std::string text;
+        if (!atom)
+            return text;
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr);
+        if (property)
+            text.assign(static_cast<const char*>(xcb_get_property_value(property)),
+                        std::size_t(xcb_get_property_value_length(property)));
+        std::free(property);
+        std::free(atom);
+        return text;
+    }
+
+    void askToClose(xcb_window_t window)
+    {
+        xcb_connection_t* c = m_pDisplay->connection();
+        auto atom = [c](const char* name)
+        {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return value;
+        };
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        m_pDisplay->sync();
+    }
+
+    pid_t m_pid = -1;
+    int m_output = -1;
+    std::string m_text;
+};
+
+TEST_F(HostEditorCommandTest, PrintsWhatTheEditorAutomatesAndClosesOnTheWindowManagersRequest)
+{
+    start({"--program", "basic"});
+    const xcb_window_t window = waitForWindow();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(propertyText(window, "WM_NAME"), "Undulo");
+
+    // The window sits at the screen's corner (there is no window manager to move it).
+    const ControlPlace triangle = placeOf("ShapeTriangle");
+    m_pDisplay->click(triangle.centreX(), triangle.centreY());
+    const ControlPlace knob = placeOf("KnobDelay");
+    m_pDisplay->moveTo(knob.centreX(), knob.centreY());
+    m_pDisplay->button(1, true);
+    m_pDisplay->moveTo(knob.centreX(), knob.centreY() - 30);
+    m_pDisplay->button(1, false);
+    for (int attempt = 0; attempt < 200 && output().find(" ms\n") == std::string::npos; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(output().find("Shape = "), std::string::npos) << output();
+    EXPECT_NE(output().find("Delay = "), std::string::npos) << output();
+    EXPECT_NE(output().find(" ms\n"), std::string::npos) << output();
+
+    askToClose(window);
+    EXPECT_EQ(waitForExit(), 0);
+}
+
+TEST_F(HostEditorCommandTest, ControlCClosesTheEditor)
+{
+    start({});
+    ASSERT_NE(waitForWindow(), 0u);
+    kill(m_pid, SIGINT);
+    EXPECT_EQ(waitForExit(), 130);
+}
+
+TEST_F(HostEditorCommandTest, ScreenshotSavesTheWindowAndEnds)
+{
+    const std::string path = ::testing::TempDir() + "undulo-editor-window.png";
+    std::remove(path.c_str());
+    start({"--screenshot", path, "--after", "200"});
+    EXPECT_EQ(waitForExit(), 0);
+    std::ifstream png(path, std::ios::binary);
+    char header[24] = {};
+    png.read(header, sizeof(header));
+    ASSERT_TRUE(png.good());
+    EXPECT_EQ(std::string(header + 1, 3), "PNG");
+    // Width and height in the header: the editor's 189 × 250.
+    auto bigEndian = [&header](int at)
+    {
+        return (std::uint32_t(std::uint8_t(header[at])) << 24) |
+               (std::uint32_t(std::uint8_t(header[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(header[at + 2])) << 8) |
+               std::uint32_t(std::uint8_t(header[at + 3]));
+    };
+    LoadedEffect effect;
+    EXPECT_EQ(bigEndian(16), std::uint32_t(effect.editorWidth()));
+    EXPECT_EQ(bigEndian(20), std::uint32_t(effect.editorHeight()));
+    std::remove(path.c_str());
+}
+
+} // namespace
+} // namespace x11test
