@@ -6,10 +6,10 @@
 #include "host/CPluginInstance.h"
 #include "host/CPluginLibrary.h"
 #include "host/CRenderJob.h"
+#include "host/Names.h"
 #include "host/PluginOptions.h"
 #include "host/PresetFile.h"
 
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 
@@ -18,17 +18,6 @@ namespace
 constexpr float kPresetSampleRate = 44100.0f;
 constexpr int32_t kPresetBlockSize = 512;
 
-std::string lowerExtension(const std::string& path)
-{
-    const size_t nDot = path.find_last_of('.');
-    const size_t nSlash = path.find_last_of('/');
-    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
-        return "";
-    std::string extension = path.substr(nDot + 1);
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
 } // namespace
 
 std::string CPresetCommand::getHelp() const

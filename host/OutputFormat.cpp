@@ -1,31 +1,14 @@
 #include "host/OutputFormat.h"
 
 #include "host/CHostError.h"
+#include "host/Names.h"
 
 #include <sndfile.h>
 
-#include <algorithm>
-#include <cctype>
 #include <iterator>
 
 namespace
 {
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string lowerExtension(const std::string& path)
-{
-    const size_t nSlash = path.find_last_of('/');
-    const size_t nDot = path.find_last_of('.');
-    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
-        return "";
-    return lower(path.substr(nDot + 1));
-}
-
 struct Alias
 {
     const char* extension;
@@ -162,7 +145,7 @@ int askedSubtype(const FormatRequest& request)
 int chooseOutputFormat(const std::string& path, const FormatRequest& request, int inputFormat,
                        int channels, int sampleRate)
 {
-    const std::string type = request.type.empty() ? lowerExtension(path) : lower(request.type);
+    const std::string type = request.type.empty() ? lowerExtension(path) : toLower(request.type);
     int nMajor = majorFormatFor(type);
     if (nMajor == 0 && !request.type.empty())
         throw CHostError("--type " + request.type + " names no audio file type that can be written",

@@ -3,6 +3,7 @@
 #include "host/CArguments.h"
 #include "host/CHostError.h"
 #include "host/CPluginInstance.h"
+#include "host/Names.h"
 
 #include "vst/AEffect.h"
 
@@ -18,21 +19,6 @@ namespace
 // as choices rather than a continuous range.
 constexpr int kSweepSteps = 256;
 constexpr size_t kMaxChoices = 24;
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string trim(const std::string& text)
-{
-    const size_t nFirst = text.find_first_not_of(' ');
-    if (nFirst == std::string::npos)
-        return "";
-    return text.substr(nFirst, text.find_last_not_of(' ') - nFirst + 1);
-}
 
 bool isDigits(const std::string& text)
 {
@@ -54,7 +40,7 @@ bool parseNumber(const std::string& text, double& value)
 // The number a display text starts with, and half a unit of its last digit.
 bool parseLeadingNumber(const std::string& text, double& value, double& tolerance)
 {
-    const std::string trimmed = trim(text);
+    const std::string trimmed = trimSpaces(text);
     char* pEnd = nullptr;
     value = std::strtod(trimmed.c_str(), &pEnd);
     if (pEnd == trimmed.c_str() || !std::isfinite(value))
@@ -69,14 +55,15 @@ bool parseLeadingNumber(const std::string& text, double& value, double& toleranc
 
 std::string describeParameter(CPluginInstance& plugin, int32_t index)
 {
-    return "parameter " + std::to_string(index) + " (" + trim(plugin.getParameterName(index)) + ")";
+    return "parameter " + std::to_string(index) + " (" +
+           trimSpaces(plugin.getParameterName(index)) + ")";
 }
 
 std::string withLabel(const std::string& display, const std::string& label)
 {
-    std::string text = trim(display);
+    std::string text = trimSpaces(display);
     if (!label.empty())
-        text.append(" ").append(trim(label));
+        text.append(" ").append(trimSpaces(label));
     return text;
 }
 
@@ -85,7 +72,7 @@ int32_t findIndex(CPluginInstance& plugin, const std::string& key)
     const int32_t nParams = plugin.getEffect().numParams;
     std::string names;
     for (int32_t i = 0; i < nParams; ++i)
-        names += (i ? ", " : "") + std::to_string(i) + " " + trim(plugin.getParameterName(i));
+        names += (i ? ", " : "") + std::to_string(i) + " " + trimSpaces(plugin.getParameterName(i));
     const std::string has = "the plug-in has " + std::to_string(nParams) +
                             (nParams == 1 ? " parameter" : " parameters") +
                             (nParams ? ": " + names : "");
@@ -99,7 +86,7 @@ int32_t findIndex(CPluginInstance& plugin, const std::string& key)
     }
     int32_t nFound = -1;
     for (int32_t i = 0; i < nParams; ++i)
-        if (lower(trim(plugin.getParameterName(i))) == lower(key))
+        if (toLower(trimSpaces(plugin.getParameterName(i))) == toLower(key))
         {
             if (nFound >= 0)
                 throw CHostError("more than one parameter is named '" + key +
@@ -119,7 +106,8 @@ bool takesTextEntry(CPluginInstance& plugin, int32_t index)
     if (plugin.hasTextEntry(index))
         return true;
     const float fSaved = plugin.getParameter(index);
-    const bool bTaken = plugin.setParameterText(index, trim(plugin.getParameterDisplay(index)));
+    const bool bTaken =
+        plugin.setParameterText(index, trimSpaces(plugin.getParameterDisplay(index)));
     plugin.setParameter(index, fSaved);
     return bTaken;
 }
@@ -129,15 +117,15 @@ namespace
 const DisplayChoice* matchChoice(const std::vector<DisplayChoice>& choices,
                                  const std::string& value)
 {
-    const std::string wanted = lower(value);
+    const std::string wanted = toLower(value);
     for (const DisplayChoice& choice : choices)
-        if (lower(trim(choice.text)) == wanted)
+        if (toLower(trimSpaces(choice.text)) == wanted)
             return &choice;
     // A display text cut short ("Tri" for "Triangle"), or the start of one.
     const DisplayChoice* pFound = nullptr;
     for (const DisplayChoice& choice : choices)
     {
-        const std::string text = lower(trim(choice.text));
+        const std::string text = toLower(trimSpaces(choice.text));
         if (text.empty() || wanted.empty())
             continue;
         if (wanted.rfind(text, 0) == 0 || text.rfind(wanted, 0) == 0)
@@ -154,7 +142,7 @@ std::string listChoices(const std::vector<DisplayChoice>& choices)
 {
     std::string list;
     for (const DisplayChoice& choice : choices)
-        list += (list.empty() ? "" : ", ") + trim(choice.text);
+        list += (list.empty() ? "" : ", ") + trimSpaces(choice.text);
     return list;
 }
 } // namespace
@@ -322,7 +310,7 @@ int32_t findProgram(CPluginInstance& plugin, const std::string& program)
     std::string list;
     for (size_t i = 0; i < names.size(); ++i)
     {
-        if (lower(trim(names[i])) == lower(trim(program)))
+        if (toLower(trimSpaces(names[i])) == toLower(trimSpaces(program)))
             return static_cast<int32_t>(i);
         list += (i ? ", " : "") + std::to_string(i) + " " + names[i];
     }

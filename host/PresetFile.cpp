@@ -259,24 +259,33 @@ std::vector<unsigned char> getChunk(CPluginInstance& plugin, bool program)
     return std::vector<unsigned char>(p, p + nSize);
 }
 
+// The fields both kinds of file start with; byteSize is filled in by finish().
+void writeHeader(CWriter& writer, int32_t magic, int32_t version, const AEffect& effect)
+{
+    writer.put(kChunkMagic);
+    writer.put(0);
+    writer.put(magic);
+    writer.put(version);
+    writer.put(effect.uniqueID);
+    writer.put(effect.version);
+}
+
+void writeChunk(CWriter& writer, CPluginInstance& plugin, bool program)
+{
+    const std::vector<unsigned char> chunk = getChunk(plugin, program);
+    writer.put(static_cast<int32_t>(chunk.size()));
+    writer.putBytes(chunk.data(), chunk.size());
+}
+
 void writeProgram(CWriter& writer, CPluginInstance& plugin, bool asChunk)
 {
     const AEffect& effect = plugin.getEffect();
     const size_t nStart = writer.size();
-    writer.put(kChunkMagic);
-    writer.put(0);
-    writer.put(asChunk ? kProgramChunk : kProgramValues);
-    writer.put(1);
-    writer.put(effect.uniqueID);
-    writer.put(effect.version);
+    writeHeader(writer, asChunk ? kProgramChunk : kProgramValues, 1, effect);
     writer.put(effect.numParams);
     writer.putName(plugin.getProgramName());
     if (asChunk)
-    {
-        const std::vector<unsigned char> chunk = getChunk(plugin, true);
-        writer.put(static_cast<int32_t>(chunk.size()));
-        writer.putBytes(chunk.data(), chunk.size());
-    }
+        writeChunk(writer, plugin, true);
     else
         for (int32_t i = 0; i < effect.numParams; ++i)
             writer.putFloat(plugin.getParameter(i));
@@ -368,21 +377,12 @@ std::vector<unsigned char> savePreset(CPluginInstance& plugin, bool bank)
         return writer.bytes();
     }
     const int32_t nCurrent = plugin.getProgram();
-    writer.put(kChunkMagic);
-    writer.put(0);
-    writer.put(bChunks ? kBankChunk : kBankValues);
-    writer.put(2);
-    writer.put(effect.uniqueID);
-    writer.put(effect.version);
+    writeHeader(writer, bChunks ? kBankChunk : kBankValues, 2, effect);
     writer.put(effect.numPrograms);
     writer.put(nCurrent);
     writer.zeros(kBankHeader - 32);
     if (bChunks)
-    {
-        const std::vector<unsigned char> chunk = getChunk(plugin, false);
-        writer.put(static_cast<int32_t>(chunk.size()));
-        writer.putBytes(chunk.data(), chunk.size());
-    }
+        writeChunk(writer, plugin, false);
     else
     {
         for (int32_t k = 0; k < effect.numPrograms; ++k)

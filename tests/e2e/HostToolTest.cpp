@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -104,4 +105,106 @@ TEST_F(HostToolTest, ProcessRendersAProgram)
     EXPECT_NE(run(std::string(UNDULO_HOST_PATH) + " process " + UNDULO_PLUGIN_PATH + " " + signal +
                   " " + (m_dir / "x.wav").string() + " --program nonesuch"),
               0);
+}
+
+namespace
+{
+std::string readBytes(const std::filesystem::path& path)
+{
+    std::string bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+std::string host()
+{
+    return std::string(UNDULO_HOST_PATH) + " ";
+}
+
+std::string plugin()
+{
+    return std::string(UNDULO_PLUGIN_PATH) + " ";
+}
+} // namespace
+
+TEST_F(HostToolTest, PresetChunksLoadBackToTheSameChunks)
+{
+    const std::string settings = " --program 'SEA SICK' --param Rate=3 --param shape=Triangle";
+    for (const auto& [name, kind, size] :
+         {std::tuple{"a.fxp", "FPCh", 56 + 4 + 88}, std::tuple{"a.fxb", "FBCh", 156 + 4 + 880}})
+    {
+        SCOPED_TRACE(name);
+        const std::filesystem::path saved = m_dir / name;
+        const std::filesystem::path again = m_dir / (std::string("b") + (name + 1));
+        std::string out;
+        ASSERT_EQ(run(host() + "preset " + plugin() + saved.string() + settings, &out), 0) << out;
+        const std::string bytes = readBytes(saved);
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(size));
+        EXPECT_EQ(bytes.substr(8, 4), kind);
+        EXPECT_EQ(bytes.substr(16, 4), "UDL1");
+        // Loaded and saved again: the plug-in hands back the very chunk it was given.
+        ASSERT_EQ(
+            run(host() + "preset " + plugin() + again.string() + " --preset " + saved.string(),
+                &out),
+            0)
+            << out;
+        EXPECT_EQ(readBytes(again), bytes);
+        ASSERT_EQ(run(host() + "info " + plugin() + "--preset " + saved.string(), &out), 0) << out;
+        EXPECT_NE(out.find("Parameter 0: Shape = Tri"), std::string::npos) << out;
+        EXPECT_NE(out.find("Parameter 1: Rate = 3.00 Hz"), std::string::npos) << out;
+    }
+}
+
+TEST_F(HostToolTest, ParametersByNameTextOrNormalisedAndRefusals)
+{
+    const std::string signal = (m_dir / "signal.wav").string();
+    std::string out;
+    ASSERT_EQ(run(std::string(UNDULO_RENDER_PATH) + " --signal " + signal + " --seconds 1", &out),
+              0);
+    const auto render = [&](const std::string& options, const std::string& name)
+    {
+        const std::string target = (m_dir / name).string();
+        std::string text;
+        EXPECT_EQ(
+            run(host() + "process " + plugin() + signal + " " + target + " " + options, &text), 0)
+            << text;
+        int rate = 0;
+        return readSound(target, &rate);
+    };
+    const std::vector<float> sine = render("", "sine.wav");
+    const std::vector<float> triangle = render("--param 0=Triangle", "tri.wav");
+    EXPECT_NE(triangle, sine);
+    EXPECT_EQ(render("--param SHAPE=tri", "tri2.wav"), triangle);
+    EXPECT_EQ(render("--norm Shape=1", "tri3.wav"), triangle);
+    EXPECT_EQ(render("--param rate=2.5", "rate.wav"), render("--param 1=0.25%n", "rate2.wav"));
+
+    const struct
+    {
+        const char* option;
+        const char* message;
+    } refusals[] = {
+        {"--param 1=99", "parameter 1 (Rate) takes 0.00 Hz to 10.00 Hz, not '99'"},
+        {"--param 1=abc", "parameter 1 (Rate) takes a number from 0.00 Hz to 10.00 Hz"},
+        {"--param 1=", "parameter 1 (Rate) needs a value"},
+        {"--param 1=nan", "not 'nan'"},
+        {"--param 0=Saw", "parameter 0 (Shape) takes one of Sin, Rect, Tri"},
+        {"--program nosuch", "its programs are 0 basic, 1 wide, 2 revolve"},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.option);
+        EXPECT_EQ(run(host() + "process " + plugin() + signal + " " + (m_dir / "x.wav").string() +
+                          " " + refusal.option,
+                      &out),
+                  2);
+        EXPECT_NE(out.find(refusal.message), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "x.wav"));
+    }
 }

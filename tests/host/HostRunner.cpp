@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <pty.h>
@@ -42,7 +43,18 @@ std::string readFile(const std::filesystem::path& path)
     return text.str();
 }
 
-int startHost(const std::vector<std::string>& args, const std::string& errPath)
+namespace
+{
+struct Streams
+{
+    std::string in = "/dev/null";
+    std::string out = "/dev/null";
+    std::string err = "/dev/null";
+    long fileSizeLimit = -1;
+};
+
+// Starts undulo-host with args and its standard streams on the files named.
+pid_t spawnHost(const std::vector<std::string>& args, const Streams& streams)
 {
     std::vector<std::string> full = {UNDULO_HOST_PATH};
     full.insert(full.end(), args.begin(), args.end());
@@ -52,15 +64,29 @@ int startHost(const std::vector<std::string>& args, const std::string& errPath)
         throw std::runtime_error("fork failed");
     if (child == 0)
     {
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(err, 2);
+        ::dup2(::open(streams.in.c_str(), O_RDONLY), 0);
+        ::dup2(::open(streams.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        ::dup2(::open(streams.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        if (streams.fileSizeLimit >= 0)
+        {
+            // An ignored signal stays ignored across exec, so the write fails with EFBIG.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {static_cast<rlim_t>(streams.fileSizeLimit),
+                                         static_cast<rlim_t>(streams.fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     return child;
+}
+} // namespace
+
+int startHost(const std::vector<std::string>& args, const std::string& errPath)
+{
+    Streams streams;
+    streams.err = errPath;
+    return spawnHost(args, streams);
 }
 
 int waitForHost(int process)
@@ -72,37 +98,17 @@ HostResult runHost(const std::vector<std::string>& args, long fileSizeLimit,
                    const std::string& stdinPath)
 {
     TempFolder folder;
-    const std::string outPath = folder / "stdout";
-    const std::string errPath = folder / "stderr";
-    std::vector<std::string> full = {UNDULO_HOST_PATH};
-    full.insert(full.end(), args.begin(), args.end());
-    std::vector<char*> argv = makeArgv(full);
-    const pid_t child = ::fork();
-    if (child < 0)
-        throw std::runtime_error("fork failed");
-    if (child == 0)
-    {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int null = ::open(stdinPath.empty() ? "/dev/null" : stdinPath.c_str(), O_RDONLY);
-        ::dup2(null, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        if (fileSizeLimit >= 0)
-        {
-            // An ignored signal stays ignored across exec, so the write fails with EFBIG.
-            ::signal(SIGXFSZ, SIG_IGN);
-            const struct rlimit limit = {static_cast<rlim_t>(fileSizeLimit),
-                                         static_cast<rlim_t>(fileSizeLimit)};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    Streams streams;
+    streams.out = folder / "stdout";
+    streams.err = folder / "stderr";
+    if (!stdinPath.empty())
+        streams.in = stdinPath;
+    streams.fileSizeLimit = fileSizeLimit;
+    const pid_t child = spawnHost(args, streams);
     HostResult result;
     result.exitCode = waitForExit(child);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.out = readFile(streams.out);
+    result.err = readFile(streams.err);
     return result;
 }
 
@@ -138,6 +144,13 @@ HostResult runHostOnTerminal(const std::vector<std::string>& args, int columns)
     ::close(master);
     result.exitCode = waitForExit(child);
     return result;
+}
+
+bool operator==(const Audio& a, const Audio& b)
+{
+    return a.channels == b.channels && a.sampleRate == b.sampleRate && a.format == b.format &&
+           a.samples.size() == b.samples.size() &&
+           std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(float)) == 0;
 }
 
 void writeAudio(const std::filesystem::path& path, const Audio& audio)

@@ -44,6 +44,10 @@ struct Audio
     }
 };
 
+// The same format, rate and samples, bit for bit (a float WAV's header also holds the time
+// it was written, so whole files of two runs may differ).
+bool operator==(const Audio& a, const Audio& b);
+
 void writeAudio(const std::filesystem::path& path, const Audio& audio);
 Audio readAudio(const std::filesystem::path& path);
 // A deterministic test signal: channel c is a different sawtooth per channel.

@@ -260,6 +260,25 @@ TEST_F(HostProcess, ProgressBarOnlyOnATerminalForLongFiles)
     EXPECT_NE(terminal.out.find("100%"), std::string::npos) << terminal.out;
     expectScaled(longSignal, readAudio(m_folder / "out.wav"), 1.0f);
 
+    // A narrow terminal: every redraw fits in one line, so the bar never wraps onto new ones.
+    for (int columns : {30, 12, 3})
+    {
+        SCOPED_TRACE("columns " + std::to_string(columns));
+        const HostResult narrow = runHostOnTerminal(args, columns);
+        EXPECT_EQ(narrow.exitCode, 0) << narrow.out;
+        EXPECT_NE(narrow.out.find(columns > 3 ? "100%" : "\r"), std::string::npos) << narrow.out;
+        EXPECT_EQ(narrow.out.find('\n'), narrow.out.size() - 1) << narrow.out; // one line
+        size_t nStart = 0;
+        while (nStart < narrow.out.size())
+        {
+            size_t nEnd = narrow.out.find_first_of("\r\n", nStart);
+            if (nEnd == std::string::npos)
+                nEnd = narrow.out.size();
+            EXPECT_LT(nEnd - nStart, static_cast<size_t>(columns)) << narrow.out;
+            nStart = nEnd + 1;
+        }
+    }
+
     const HostResult piped = runHost(args);
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.err, "");

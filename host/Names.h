@@ -1,0 +1,11 @@
+// Small text helpers for names typed on the command line.
+#pragma once
+
+#include <string>
+
+// text in lower case (ASCII).
+std::string toLower(std::string text);
+// The extension of path's last component in lower case, without the dot; "" when none.
+std::string lowerExtension(const std::string& path);
+// text without the spaces around it.
+std::string trimSpaces(const std::string& text);
