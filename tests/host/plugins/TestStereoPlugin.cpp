@@ -17,7 +17,7 @@ const char* const kModes[] = {"Normal", "Swap", "Mono"};
 
 struct Program
 {
-    char name[32];
+    char name[kVstMaxProgNameLen];
     float values[kParamCount]; // mode, level (normalised)
 };
 
