@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -33,14 +34,6 @@ UNDULO_KERNEL_BODY void fillIndicesBody(int32_t* pTo, int32_t nStart, int32_t nC
 UNDULO_VECTOR_KERNEL(fillIndices, (int32_t * pTo, int32_t nStart, int32_t nCount),
                      (pTo, nStart, nCount))
 
-// bCondition ? fIf : fElse on bit masks, so that a loop of them vectorises.
-inline float pick(bool bCondition, float fIf, float fElse)
-{
-    const uint32_t nMask = 0u - static_cast<uint32_t>(bCondition);
-    return std::bit_cast<float>((std::bit_cast<uint32_t>(fIf) & nMask) |
-                                (std::bit_cast<uint32_t>(fElse) & ~nMask));
-}
-
 struct ReadIndexBlock
 {
     float* pLimited;    // oscillator values, limited in place
@@ -50,9 +43,8 @@ struct ReadIndexBlock
     float* pWeight; // interpolation weights
 };
 
-// The oscillator value limited to within D - 1 either way (the negated tests also catch a NaN,
-// as D - 1), added to the base position, wrapped into the ring and split into two indices and a
-// weight; frames nFrom to nTo - 1, independent of each other.
+// The swept delay's read for frames nFrom to nTo - 1, independent of each other: the oscillator
+// value limited (in place), added to the base position, split into indices and a weight.
 UNDULO_KERNEL_BODY void findReadIndicesInBody(const ReadIndexBlock& block, float fDelay,
                                               int32_t nBuffer, int32_t nFrom, int32_t nTo)
 {
@@ -61,23 +53,14 @@ UNDULO_KERNEL_BODY void findReadIndicesInBody(const ReadIndexBlock& block, float
     int32_t* __restrict pLower = block.pLower;
     int32_t* __restrict pUpper = block.pUpper;
     float* __restrict pWeight = block.pWeight;
-    const float fBuffer = static_cast<float>(nBuffer);
-    const float fHighest = fDelay - 1.0f;
-    const float fLowest = 1.0f - fDelay;
-    const float fNegativeDelay = -fDelay;
     for (int32_t n = nFrom; n < nTo; ++n)
     {
-        const float m0 = pLimited[n];
-        const float m = pick(m0 < fDelay, pick(m0 > fNegativeDelay, m0, fLowest), fHighest);
+        const float m = CFracDLinear::limitModulation(pLimited[n], fDelay);
         pLimited[n] = m;
-        float p = m + pBase[n];
-        p = pick(p >= fBuffer, p - fBuffer, p);
-        p = pick(p < 0.0f, p + fBuffer, p);
-        const int32_t i = static_cast<int32_t>(p);
-        const int32_t j = i + 1;
-        pLower[n] = i;
-        pUpper[n] = j >= nBuffer ? j - nBuffer : j;
-        pWeight[n] = p - static_cast<float>(i);
+        const CFracDLinear::Interpolation at = CFracDLinear::interpolationAt(pBase[n], m, nBuffer);
+        pLower[n] = at.nLower;
+        pUpper[n] = at.nUpper;
+        pWeight[n] = at.fWeight;
     }
 }
 
@@ -128,6 +111,166 @@ UNDULO_VECTOR_KERNEL(mixBlock,
                      (const float* pIn, const float* pSwept, float* pOut, int32_t nFrames,
                       MixGains gains),
                      (pIn, pSwept, pOut, nFrames, gains))
+// The feedback loop's state and the per-frame reads found before it.
+struct FeedbackLoop
+{
+    float fDelayGain;
+    float fBlendFeedback;
+    float fPostGainFeedback;
+    float fFeedback;
+    float fBlendState;
+    float fSweptState;
+    float fPostGainState;
+    float* pBlendRing;
+    int32_t nBlendRing;
+    int32_t nBlendWrite;
+    float* pRing;
+    int32_t nBuffer;
+    int32_t nWrite;
+    const int32_t* pBlendRead;
+    const int32_t* pLower;
+    const int32_t* pUpper;
+    const float* pWeight;
+    float* pSwept;
+};
+
+// Frames computed together where no read reaches into them; the AVX2 width.
+constexpr int32_t kStretch = 8;
+
+UNDULO_KERNEL_BODY void feedbackFrame(FeedbackLoop& l, float x, int32_t n)
+{
+    const float u = x - l.fBlendState + l.fSweptState + l.fPostGainState;
+    // Blend delay: read, then write.
+    const float fBlendOut = l.pBlendRing[l.pBlendRead[n]];
+    l.pBlendRing[l.nBlendWrite] = u;
+    l.nBlendWrite = l.nBlendWrite + 1 == l.nBlendRing ? 0 : l.nBlendWrite + 1;
+    // Swept delay: write, then the interpolated read.
+    l.pRing[l.nWrite] = u;
+    l.nWrite = l.nWrite + 1 == l.nBuffer ? 0 : l.nWrite + 1;
+    const float a = l.pRing[l.pLower[n]];
+    const float y = (l.pRing[l.pUpper[n]] - a) * l.pWeight[n] + a;
+    l.pSwept[n] = y;
+    l.fPostGainState = (l.fDelayGain * y) * l.fPostGainFeedback;
+    l.fBlendState = l.fBlendFeedback * fBlendOut;
+    l.fSweptState = l.fFeedback * y;
+}
+
+// kStretch lanes of floats and of 32-bit integers: the compiler's vector types, which every
+// build lowers to the registers it has (two SSE2 registers, or one AVX2 register).
+typedef float Floats __attribute__((vector_size(4 * kStretch)));
+typedef int32_t Integers __attribute__((vector_size(4 * kStretch)));
+
+// (fFirst, v[0], ..., v[kStretch - 2]): each lane gets the value of the frame before it.
+#if defined(__clang__)
+#define UNDULO_SHIFT_IN(fFirst, v)                                                                 \
+    __builtin_shufflevector(Floats{} + (fFirst), (v), 0, 8, 9, 10, 11, 12, 13, 14)
+#else
+#define UNDULO_SHIFT_IN(fFirst, v)                                                                 \
+    __builtin_shuffle(Floats{} + (fFirst), (v), Integers{0, 8, 9, 10, 11, 12, 13, 14})
+#endif
+
+// Whether frames n to n + kStretch - 1 read only ring positions written before frame n: the
+// swept delay writes before it reads, so no frame may read a position written by itself or an
+// earlier frame of the stretch; the blend delay reads first, so only earlier frames count.
+UNDULO_KERNEL_BODY bool readsBefore(const FeedbackLoop& l, int32_t n)
+{
+    const Integers frames = {0, 1, 2, 3, 4, 5, 6, 7};
+    Integers lower, upper, blend;
+    std::memcpy(&lower, l.pLower + n, sizeof(lower));
+    std::memcpy(&upper, l.pUpper + n, sizeof(upper));
+    std::memcpy(&blend, l.pBlendRead + n, sizeof(blend));
+    // Each becomes the number of frames after frame n at which that position is written.
+    lower -= l.nWrite;
+    upper -= l.nWrite;
+    blend -= l.nBlendWrite;
+    lower += (lower < 0) & l.nBuffer;
+    upper += (upper < 0) & l.nBuffer;
+    blend += (blend < 0) & l.nBlendRing;
+    const Integers inside = (lower <= frames) | (upper <= frames) | (blend < frames);
+    int32_t nAny = 0;
+    for (int32_t k = 0; k < kStretch; ++k)
+        nAny |= inside[k];
+    return nAny == 0;
+}
+
+// Ring positions nFrom onwards (wrapping at nLength) get the kStretch values of v.
+UNDULO_KERNEL_BODY void writeStretch(float* pRing, int32_t& nPosition, int32_t nLength,
+                                     const float* pValues)
+{
+    if (nPosition + kStretch < nLength)
+    {
+        std::memcpy(pRing + nPosition, pValues, sizeof(float) * kStretch);
+        nPosition += kStretch;
+        return;
+    }
+    for (int32_t k = 0; k < kStretch; ++k)
+    {
+        pRing[nPosition] = pValues[k];
+        nPosition = nPosition + 1 == nLength ? 0 : nPosition + 1;
+    }
+}
+
+// kStretch frames at once, with the operations of feedbackFrame in the same order for each:
+// all reads first (none of them sees this stretch's writes), then the inputs, then the writes.
+UNDULO_KERNEL_BODY void feedbackStretch(FeedbackLoop& l, const float* pIn, int32_t n)
+{
+    const int32_t* pLower = l.pLower + n;
+    const int32_t* pUpper = l.pUpper + n;
+    const int32_t* pBlendRead = l.pBlendRead + n;
+    const float* pRing = l.pRing;
+    const float* pBlendRing = l.pBlendRing;
+    const Floats a = {pRing[pLower[0]], pRing[pLower[1]], pRing[pLower[2]], pRing[pLower[3]],
+                      pRing[pLower[4]], pRing[pLower[5]], pRing[pLower[6]], pRing[pLower[7]]};
+    const Floats b = {pRing[pUpper[0]], pRing[pUpper[1]], pRing[pUpper[2]], pRing[pUpper[3]],
+                      pRing[pUpper[4]], pRing[pUpper[5]], pRing[pUpper[6]], pRing[pUpper[7]]};
+    const Floats blendOut = {pBlendRing[pBlendRead[0]], pBlendRing[pBlendRead[1]],
+                             pBlendRing[pBlendRead[2]], pBlendRing[pBlendRead[3]],
+                             pBlendRing[pBlendRead[4]], pBlendRing[pBlendRead[5]],
+                             pBlendRing[pBlendRead[6]], pBlendRing[pBlendRead[7]]};
+    Floats weight, x;
+    std::memcpy(&weight, l.pWeight + n, sizeof(weight));
+    std::memcpy(&x, pIn + n, sizeof(x));
+    const Floats y = (b - a) * weight + a;
+    std::memcpy(l.pSwept + n, &y, sizeof(y));
+    const Floats postGainStates = (l.fDelayGain * y) * l.fPostGainFeedback;
+    const Floats blendStates = l.fBlendFeedback * blendOut;
+    const Floats sweptStates = l.fFeedback * y;
+    const Floats u = x - UNDULO_SHIFT_IN(l.fBlendState, blendStates) +
+                     UNDULO_SHIFT_IN(l.fSweptState, sweptStates) +
+                     UNDULO_SHIFT_IN(l.fPostGainState, postGainStates);
+    float values[kStretch];
+    std::memcpy(values, &u, sizeof(values));
+    writeStretch(l.pBlendRing, l.nBlendWrite, l.nBlendRing, values);
+    writeStretch(l.pRing, l.nWrite, l.nBuffer, values);
+    l.fBlendState = blendStates[kStretch - 1];
+    l.fSweptState = sweptStates[kStretch - 1];
+    l.fPostGainState = postGainStates[kStretch - 1];
+}
+
+// Frames nFrom to nTo - 1: stretches of kStretch frames together wherever the delays reach far
+// enough back, frame by frame elsewhere.
+UNDULO_KERNEL_BODY void runFeedbackInBody(FeedbackLoop& loop, const float* pIn, int32_t nFrom,
+                                          int32_t nTo)
+{
+    FeedbackLoop l = loop;
+    int32_t n = nFrom;
+    while (n < nTo)
+    {
+        if (n + kStretch <= nTo && readsBefore(l, n))
+        {
+            feedbackStretch(l, pIn, n);
+            n += kStretch;
+            continue;
+        }
+        const int32_t nEnd = std::min(n + kStretch, nTo);
+        for (; n < nEnd; ++n)
+            feedbackFrame(l, pIn[n], n);
+    }
+    loop = l;
+}
+UNDULO_VECTOR_KERNEL(runFeedbackIn,
+                     (FeedbackLoop & loop, const float* pIn, int32_t nFrom, int32_t nTo),
+                     (loop, pIn, nFrom, nTo))
 } // namespace
 
 CDelayLineFX::CDelayLineFX(float fSampleRate, int32_t nBlockLength, int32_t nChannels,
@@ -214,12 +357,12 @@ void CDelayLineFX::process(float** ppIn, float** ppOut, int32_t nFrames)
     float* pBlendStates = m_pBlendStates.get();
     float* pSweptStates = m_pSweptStates.get();
     float* pPostGainStates = m_pPostGainStates.get();
-    if (nChannels == 1 && nFrames <= m_sweptDelay.m_nLfoBlockLength)
+    if (nChannels == 1 && nFrames <= m_sweptDelay.getLfoBlockLength())
     {
         processMono(ppIn[0], ppOut[0], nFrames);
         return;
     }
-    float u[kMaxChannels];
+    float u[kMaxChannels] = {};
     for (int32_t k = 0; k < nFrames; ++k)
     {
         for (int32_t c = 0; c < nChannels; ++c)
@@ -248,21 +391,17 @@ void CDelayLineFX::processMono(const float* pIn, float* pOut, int32_t nFrames)
 {
     if (nFrames <= 0)
         return;
-    CFracDLinear& swept = m_sweptDelay;
     int32_t n = 0;
     while (n < nFrames)
     {
         // The oscillator computes a block of nFrames values whenever the last one is used up.
-        if (swept.m_nLfoIndex >= nFrames)
-        {
-            swept.m_nLfoIndex = 0;
-            swept.m_pLfo->generate(swept.m_lfoBlocks.getRows(), nFrames);
-        }
-        const int32_t nSegmentEnd = std::min(nFrames, n + (nFrames - swept.m_nLfoIndex));
+        int32_t nAvailable;
+        float* pLfo = m_sweptDelay.nextModulation(nFrames, nAvailable)[0];
+        const int32_t nSegmentEnd = std::min(nFrames, n + nAvailable);
         advancePositions(n, nSegmentEnd);
-        findReadIndices(swept.m_lfoBlocks.getRows()[0] + swept.m_nLfoIndex - n, n, nSegmentEnd);
+        findReadIndices(pLfo + (nFrames - nAvailable) - n, n, nSegmentEnd);
         runFeedback(pIn, n, nSegmentEnd);
-        swept.m_nLfoIndex += nSegmentEnd - n;
+        m_sweptDelay.consumeModulation(nSegmentEnd - n);
         n = nSegmentEnd;
     }
 
@@ -276,178 +415,97 @@ void CDelayLineFX::processMono(const float* pIn, float* pOut, int32_t nFrames)
 // its glide and snap) and the blend delay's read index (with its glide), frames nFrom to nTo - 1.
 void CDelayLineFX::advancePositions(int32_t nFrom, int32_t nTo)
 {
-    CFracDLinear& swept = m_sweptDelay;
-    const int32_t nBuffer = swept.m_nBufferLength;
-    const float fBuffer = static_cast<float>(nBuffer);
-    const float fDelay = swept.m_fDelay;
-    const int32_t nGlide = swept.m_nGlideLength;
-    const float fPending = swept.m_pPendingIncrements[0];
-    float fBase = swept.m_pBasePositions[0];
-    int32_t nWrite = swept.m_pWritePositions[0];
-    int32_t nCounter = swept.m_pGlideCounters[0];
-    float fActive = swept.m_pActiveIncrements[0];
+    CFracDLinear::Sweep sweep = m_sweptDelay.getSweep(0);
+    const float fBuffer = static_cast<float>(sweep.nBuffer);
     float* pBase = m_pBaseBlock.get();
     for (int32_t n = nFrom; n < nTo; ++n)
     {
-        if (nCounter == 0 && fBase >= 1.0f && fBase < fBuffer)
+        if (sweep.nCounter == 0 && sweep.fBase >= 1.0f && sweep.fBase < fBuffer)
         {
             // Outside a glide the base position only steps by 1.0. Within one binade at or
             // above 1 (and below the wrap) every step is exact, so the steps of a whole run
             // are fBase + t, which the compiler can vectorise.
-            const float fBinadeEnd =
-                std::bit_cast<float>((std::bit_cast<uint32_t>(fBase) & 0x7f800000u) + 0x00800000u);
-            const double fRoom =
-                static_cast<double>(std::min(fBinadeEnd, fBuffer)) - static_cast<double>(fBase);
+            const float fBinadeEnd = std::bit_cast<float>(
+                (std::bit_cast<uint32_t>(sweep.fBase) & 0x7f800000u) + 0x00800000u);
+            const double fRoom = static_cast<double>(std::min(fBinadeEnd, fBuffer)) -
+                                 static_cast<double>(sweep.fBase);
             const int32_t nRun = std::min(static_cast<int32_t>(std::ceil(fRoom)) - 1, nTo - n);
             if (nRun > 0)
             {
-                fillSteps(pBase + n, fBase, nRun);
-                fBase = pBase[n + nRun - 1];
-                nWrite += nRun;
-                if (nWrite >= nBuffer)
-                    nWrite -= nBuffer;
+                fillSteps(pBase + n, sweep.fBase, nRun);
+                sweep.fBase = pBase[n + nRun - 1];
+                sweep.nWrite += nRun;
+                if (sweep.nWrite >= sweep.nBuffer)
+                    sweep.nWrite -= sweep.nBuffer;
                 n += nRun - 1;
                 continue;
             }
         }
-        fBase = fBase + 1.0f;
-        pBase[n] = fBase;
-        if (nCounter > 0)
-        {
-            fBase += fActive;
-            if (--nCounter == 0)
-            {
-                if (fActive == fPending)
-                    fBase = static_cast<float>(nWrite) - fDelay;
-                else
-                {
-                    nCounter = nGlide;
-                    fActive = fPending;
-                }
-            }
-        }
-        if (fBase >= fBuffer)
-            fBase -= fBuffer;
-        if (fBase < 0.0f)
-            fBase += fBuffer;
-        nWrite = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
+        pBase[n] = sweep.step();
     }
-    swept.m_pBasePositions[0] = fBase;
-    swept.m_pWritePositions[0] = nWrite;
-    swept.m_pGlideCounters[0] = nCounter;
-    swept.m_pActiveIncrements[0] = fActive;
+    m_sweptDelay.setSweep(0, sweep);
 
-    CDelayPhaseBlend& blend = m_blendDelay;
-    const int32_t nBlendRing = blend.m_nRingLength;
-    int32_t nRead = blend.m_pReadIndices[0];
+    CDelayPhaseBlend::Reader reader = m_blendDelay.getReader(0);
     int32_t* pRead = m_pBlendReadBlock.get();
-    int32_t nBlendCounter = blend.m_pGlideCounters[0];
-    if (nBlendCounter == 0)
+    if (reader.nCounter == 0)
     {
         // No glide: the read index only steps on, in runs up to the end of the ring.
         for (int32_t n = nFrom; n < nTo;)
         {
-            const int32_t nRun = std::min(nTo - n, nBlendRing - nRead);
-            fillIndices(pRead + n, nRead, nRun);
-            nRead += nRun;
-            if (nRead >= nBlendRing)
-                nRead = 0;
+            const int32_t nRun = std::min(nTo - n, reader.nRing - reader.nRead);
+            fillIndices(pRead + n, reader.nRead, nRun);
+            reader.nRead += nRun;
+            if (reader.nRead >= reader.nRing)
+                reader.nRead = 0;
             n += nRun;
         }
-        blend.m_pReadIndices[0] = nRead;
-        return;
     }
-    const int32_t nBlendGlide = blend.m_nGlideLength;
-    const float fBlendPending = blend.m_pPendingIncrements[0];
-    float fPosition = blend.m_pReadPositions[0];
-    float fBlendActive = blend.m_pActiveIncrements[0];
-    for (int32_t n = nFrom; n < nTo; ++n)
+    else
     {
-        pRead[n] = nRead;
-        ++nRead;
-        if (nBlendCounter > 0)
-        {
-            fPosition = fPosition + 1.0f;
-            fPosition += fBlendActive;
-            nRead = static_cast<int32_t>(fPosition);
-            if (fPosition >= static_cast<float>(nBlendRing))
-                fPosition -= static_cast<float>(nBlendRing);
-            if (fPosition < 0.0f)
-                fPosition += static_cast<float>(nBlendRing);
-            if (--nBlendCounter == 0 && fBlendActive != fBlendPending)
-            {
-                nBlendCounter = nBlendGlide;
-                fBlendActive = fBlendPending;
-            }
-        }
-        if (nRead >= nBlendRing)
-            nRead -= nBlendRing;
-        if (nRead < 0)
-            nRead += nBlendRing;
+        for (int32_t n = nFrom; n < nTo; ++n)
+            pRead[n] = reader.step();
     }
-    blend.m_pReadIndices[0] = nRead;
-    blend.m_pGlideCounters[0] = nBlendCounter;
-    blend.m_pReadPositions[0] = fPosition;
-    blend.m_pActiveIncrements[0] = fBlendActive;
+    m_blendDelay.setReader(0, reader);
 }
 
-// The swept delay's modulated read position for frames nFrom to nTo - 1: the oscillator value
-// limited to within D - 1 either way (written back into the block), added to the base position,
-// wrapped into the ring, split into two indices and a weight. Independent per frame.
-void CDelayLineFX::findReadIndices(const float* pLfo, int32_t nFrom, int32_t nTo)
+// The swept delay's modulated read position for frames nFrom to nTo - 1; the oscillator values
+// are limited in place.
+void CDelayLineFX::findReadIndices(float* pLfo, int32_t nFrom, int32_t nTo)
 {
-    const ReadIndexBlock block{const_cast<float*>(pLfo), m_pBaseBlock.get(), m_pLowerBlock.get(),
-                               m_pUpperBlock.get(), m_pWeightBlock.get()};
-    findReadIndicesIn(block, m_sweptDelay.m_fDelay, m_sweptDelay.m_nBufferLength, nFrom, nTo);
+    const ReadIndexBlock block{pLfo, m_pBaseBlock.get(), m_pLowerBlock.get(), m_pUpperBlock.get(),
+                               m_pWeightBlock.get()};
+    findReadIndicesIn(block, m_sweptDelay.getDelay(), m_sweptDelay.getBufferLength(), nFrom, nTo);
 }
 
 // The feedback loop for frames nFrom to nTo - 1, on the indices found before.
 void CDelayLineFX::runFeedback(const float* pIn, int32_t nFrom, int32_t nTo)
 {
-    const float fDelayGain = m_fDelayGain;
-    const float fBlendFeedback = m_fBlendFeedback;
-    const float fPostGainFeedback = m_fPostGainFeedback;
-    const float fFeedback = m_fFeedback;
-    float fBlendState = m_pBlendStates[0];
-    float fSweptState = m_pSweptStates[0];
-    float fPostGainState = m_pPostGainStates[0];
-
-    CDelayPhaseBlend& blend = m_blendDelay;
-    float* pBlendRing = blend.m_rings.getRows()[0];
-    const int32_t nBlendRing = blend.m_nRingLength;
-    int32_t nBlendWrite = blend.m_pWriteIndices[0];
-    CFracDLinear& swept = m_sweptDelay;
-    float* pRing = swept.m_rings.getRows()[0];
-    const int32_t nBuffer = swept.m_nBufferLength;
+    const int32_t nBuffer = m_sweptDelay.getBufferLength();
     // The write position's steps were already taken by advancePositions; walk them again.
-    int32_t nWrite = swept.m_pWritePositions[0] - (nTo - nFrom) % nBuffer;
+    int32_t nWrite = m_sweptDelay.getWritePosition(0) - (nTo - nFrom) % nBuffer;
     if (nWrite < 0)
         nWrite += nBuffer;
-
-    const int32_t* pBlendRead = m_pBlendReadBlock.get();
-    const int32_t* pLower = m_pLowerBlock.get();
-    const int32_t* pUpper = m_pUpperBlock.get();
-    const float* pWeight = m_pWeightBlock.get();
-    float* pSwept = m_pSweptBlock.get();
-    for (int32_t n = nFrom; n < nTo; ++n)
-    {
-        const float u = pIn[n] - fBlendState + fSweptState + fPostGainState;
-        // Blend delay: read, then write.
-        const float fBlendOut = pBlendRing[pBlendRead[n]];
-        pBlendRing[nBlendWrite] = u;
-        nBlendWrite = nBlendWrite + 1 == nBlendRing ? 0 : nBlendWrite + 1;
-        // Swept delay: write, then the interpolated read.
-        pRing[nWrite] = u;
-        nWrite = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
-        const float a = pRing[pLower[n]];
-        const float y = (pRing[pUpper[n]] - a) * pWeight[n] + a;
-        pSwept[n] = y;
-        fPostGainState = (fDelayGain * y) * fPostGainFeedback;
-        fBlendState = fBlendFeedback * fBlendOut;
-        fSweptState = fFeedback * y;
-    }
-    m_pBlendStates[0] = fBlendState;
-    m_pSweptStates[0] = fSweptState;
-    m_pPostGainStates[0] = fPostGainState;
-    blend.m_pWriteIndices[0] = nBlendWrite;
+    FeedbackLoop loop{m_fDelayGain,
+                      m_fBlendFeedback,
+                      m_fPostGainFeedback,
+                      m_fFeedback,
+                      m_pBlendStates[0],
+                      m_pSweptStates[0],
+                      m_pPostGainStates[0],
+                      m_blendDelay.getRing(0),
+                      m_blendDelay.getRingLength(),
+                      m_blendDelay.getWriteIndex(0),
+                      m_sweptDelay.getRing(0),
+                      nBuffer,
+                      nWrite,
+                      m_pBlendReadBlock.get(),
+                      m_pLowerBlock.get(),
+                      m_pUpperBlock.get(),
+                      m_pWeightBlock.get(),
+                      m_pSweptBlock.get()};
+    runFeedbackIn(loop, pIn, nFrom, nTo);
+    m_pBlendStates[0] = loop.fBlendState;
+    m_pSweptStates[0] = loop.fSweptState;
+    m_pPostGainStates[0] = loop.fPostGainState;
+    m_blendDelay.setWriteIndex(0, loop.nBlendWrite);
 }

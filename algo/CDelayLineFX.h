@@ -2,8 +2,8 @@
 
 #include "algo/CDelayPhaseBlend.h"
 #include "algo/CFracDLinear.h"
+#include "algo/Select.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -48,10 +48,10 @@ public:
         // Clamping first gives the same bits as switching to +-1 (the cubic is exactly +-1
         // there). The selects work on bit masks so that a loop over samples has no branches
         // and can be vectorised.
-        const float fHigh = select(v < 1.0f, v, 1.0f);
-        const float fClamped = select(fHigh > -1.0f, fHigh, -1.0f);
+        const float fHigh = selectFloat(v < 1.0f, v, 1.0f);
+        const float fClamped = selectFloat(fHigh > -1.0f, fHigh, -1.0f);
         const float fCubic = 1.5f * fClamped - (0.5f * fClamped) * fClamped * fClamped;
-        return select(std::fabs(v) > 1e-8f, fCubic, v);
+        return selectFloat(std::fabs(v) > 1e-8f, fCubic, v);
     }
 
     float getWet() const { return m_fWet; }
@@ -65,20 +65,12 @@ public:
     const CDelayPhaseBlend& getBlendDelay() const { return m_blendDelay; }
 
 private:
-    // bCondition ? fIf : fElse, without a branch.
-    static float select(bool bCondition, float fIf, float fElse)
-    {
-        const uint32_t nMask = 0u - static_cast<uint32_t>(bCondition);
-        return std::bit_cast<float>((std::bit_cast<uint32_t>(fIf) & nMask) |
-                                    (std::bit_cast<uint32_t>(fElse) & ~nMask));
-    }
-
     // The same network as process() for one channel, in passes over a block: the positions
     // (which no sample affects), the interpolation indices (vectorised), the feedback loop, the
     // mix (vectorised). Every value sees the same operations in the same order as frame by frame.
     void processMono(const float* pIn, float* pOut, int32_t nFrames);
     void advancePositions(int32_t nFrom, int32_t nTo);
-    void findReadIndices(const float* pLfo, int32_t nFrom, int32_t nTo);
+    void findReadIndices(float* pLfo, int32_t nFrom, int32_t nTo);
     void runFeedback(const float* pIn, int32_t nFrom, int32_t nTo);
 
     float m_fWet = 0.0f;

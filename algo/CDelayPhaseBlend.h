@@ -27,11 +27,29 @@ public:
     int32_t getReadIndex(int32_t nChannel) const { return m_pReadIndices[nChannel]; }
     int32_t getWriteIndex(int32_t nChannel) const { return m_pWriteIndices[nChannel]; }
     int32_t getGlideCounter(int32_t nChannel) const { return m_pGlideCounters[nChannel]; }
+    float* getRing(int32_t nChannel) const { return m_rings.getRows()[nChannel]; }
+
+    // One channel's read index with its glide, for loops that keep it in registers over many
+    // frames; the write index only steps on.
+    struct Reader
+    {
+        int32_t nRead;
+        int32_t nCounter;
+        float fPosition;
+        float fActive;
+        float fPending;
+        int32_t nRing;
+        int32_t nGlide;
+
+        // One frame: returns the index this frame reads, then moves on (with the glide, if one
+        // runs) and wraps into the ring.
+        int32_t step();
+    };
+    Reader getReader(int32_t nChannel) const;
+    void setReader(int32_t nChannel, const Reader& reader);
+    void setWriteIndex(int32_t nChannel, int32_t nIndex) { m_pWriteIndices[nChannel] = nIndex; }
 
 private:
-    // The effect unit's one-channel loop keeps this unit's state in registers.
-    friend class CDelayLineFX;
-
     float m_fSampleRate;
     int32_t m_nChannels;
     int32_t m_nRingLength;
@@ -46,38 +64,60 @@ private:
     standardLib::CBuffer2D<float> m_rings;
 };
 
-inline float CDelayPhaseBlend::processFrame(float fIn, int32_t nChannel)
+inline int32_t CDelayPhaseBlend::Reader::step()
 {
-    const int32_t nRing = m_nRingLength;
-    float* pRing = m_rings.getRows()[nChannel];
-    int32_t nRead = m_pReadIndices[nChannel];
-    // Read before write: the delay is the distance from the read to the write index.
-    const float y = pRing[nRead];
+    const int32_t nNow = nRead;
     ++nRead;
-    if (m_pGlideCounters[nChannel] > 0)
+    if (nCounter > 0)
     {
-        float fPosition = m_pReadPositions[nChannel] + 1.0f;
-        fPosition += m_pActiveIncrements[nChannel];
+        fPosition = fPosition + 1.0f;
+        fPosition += fActive;
         nRead = static_cast<int32_t>(fPosition);
         if (fPosition >= static_cast<float>(nRing))
             fPosition -= static_cast<float>(nRing);
         if (fPosition < 0.0f)
             fPosition += static_cast<float>(nRing);
-        m_pReadPositions[nChannel] = fPosition;
-        if (--m_pGlideCounters[nChannel] == 0 &&
-            m_pActiveIncrements[nChannel] != m_pPendingIncrements[nChannel])
+        if (--nCounter == 0 && fActive != fPending)
         {
-            m_pGlideCounters[nChannel] = m_nGlideLength;
-            m_pActiveIncrements[nChannel] = m_pPendingIncrements[nChannel];
+            nCounter = nGlide;
+            fActive = fPending;
         }
     }
     if (nRead >= nRing)
         nRead -= nRing;
     if (nRead < 0)
         nRead += nRing;
-    m_pReadIndices[nChannel] = nRead;
+    return nNow;
+}
+
+inline CDelayPhaseBlend::Reader CDelayPhaseBlend::getReader(int32_t nChannel) const
+{
+    return Reader{m_pReadIndices[nChannel],
+                  m_pGlideCounters[nChannel],
+                  m_pReadPositions[nChannel],
+                  m_pActiveIncrements[nChannel],
+                  m_pPendingIncrements[nChannel],
+                  m_nRingLength,
+                  m_nGlideLength};
+}
+
+inline void CDelayPhaseBlend::setReader(int32_t nChannel, const Reader& reader)
+{
+    m_pReadIndices[nChannel] = reader.nRead;
+    m_pGlideCounters[nChannel] = reader.nCounter;
+    m_pReadPositions[nChannel] = reader.fPosition;
+    m_pActiveIncrements[nChannel] = reader.fActive;
+}
+
+inline float CDelayPhaseBlend::processFrame(float fIn, int32_t nChannel)
+{
+    float* pRing = m_rings.getRows()[nChannel];
+    Reader reader = getReader(nChannel);
+    // Read before write: the delay is the distance from the read to the write index.
+    const float y = pRing[reader.step()];
+    setReader(nChannel, reader);
     const int32_t nWrite = m_pWriteIndices[nChannel];
     pRing[nWrite] = fIn;
-    m_pWriteIndices[nChannel] = nWrite + 1 == nRing ? 0 : nWrite + 1;
+    m_pWriteIndices[nChannel] = nWrite + 1 == m_nRingLength ? 0 : nWrite + 1;
     return y;
 }

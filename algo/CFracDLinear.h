@@ -1,6 +1,7 @@
 #pragma once
 
 #include "algo/CLfo.h"
+#include "algo/Select.h"
 #include "processing/CBuffer2D.h"
 
 #include <algorithm>
@@ -44,10 +45,46 @@ public:
     float* getRing(int32_t nChannel) const { return m_rings.getRows()[nChannel]; }
     const float* getLfoBlock(int32_t nChannel) const { return m_lfoBlocks.getRows()[nChannel]; }
 
-private:
-    // The effect unit's one-channel loop keeps this unit's state in registers.
-    friend class CDelayLineFX;
+    // One channel's moving parts, for loops that keep them in registers over many frames: the
+    // base position with its glide, the write position, and what the steps need to know.
+    struct Sweep
+    {
+        float fBase;
+        int32_t nWrite;
+        int32_t nCounter;
+        float fActive;
+        float fPending;
+        float fDelay;
+        int32_t nBuffer;
+        int32_t nGlide;
 
+        // One frame: returns the base position this frame reads from, then moves on by the
+        // glide's increment (snapping exactly onto the delay when the glide ends), wraps into
+        // the ring and steps the write position.
+        float step();
+    };
+    // Where the interpolated read of one frame looks, and with which weight.
+    struct Interpolation
+    {
+        int32_t nLower;
+        int32_t nUpper;
+        float fWeight;
+    };
+    Sweep getSweep(int32_t nChannel) const;
+    void setSweep(int32_t nChannel, const Sweep& sweep);
+    // The oscillator value limited to within D - 1 either way (a NaN also becomes D - 1).
+    static float limitModulation(float m, float fDelay);
+    // The read position fBase + m wrapped into a ring of nBuffer, split into two indices and the
+    // weight of the upper one.
+    static Interpolation interpolationAt(float fBase, float m, int32_t nBuffer);
+    // The oscillator's values for the next frames of channel 0 onwards: at least one, at most
+    // the rest of its block (a new block of nBlockLength is computed when the last one is used
+    // up). Pass the same block length every time; consumeModulation tells how many were used.
+    float* const* nextModulation(int32_t nBlockLength, int32_t& nAvailable);
+    void consumeModulation(int32_t nFrames) { m_nLfoIndex += nFrames; }
+    int32_t getLfoBlockLength() const { return m_nLfoBlockLength; }
+
+private:
     int32_t m_nChannels;
     float m_fSampleRate;
     int32_t m_nBufferLength;
@@ -68,70 +105,103 @@ private:
     std::unique_ptr<CLfo> m_pLfo;
 };
 
-inline void CFracDLinear::processFrame(const float* pIn, float* pOut, int32_t nBlockLength)
+inline float CFracDLinear::Sweep::step()
 {
-    const int32_t nBuffer = m_nBufferLength;
     const float fBuffer = static_cast<float>(nBuffer);
-    const float fDelay = m_fDelay;
+    const float fRead = fBase + 1.0f;
+    fBase = fRead;
+    if (nCounter > 0)
+    {
+        fBase += fActive;
+        if (--nCounter == 0)
+        {
+            if (fActive == fPending)
+                fBase = static_cast<float>(nWrite) - fDelay; // snap exactly onto the delay
+            else
+            {
+                nCounter = nGlide;
+                fActive = fPending;
+            }
+        }
+    }
+    if (fBase >= fBuffer)
+        fBase -= fBuffer;
+    if (fBase < 0.0f)
+        fBase += fBuffer;
+    nWrite = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
+    return fRead;
+}
+
+inline CFracDLinear::Sweep CFracDLinear::getSweep(int32_t nChannel) const
+{
+    return Sweep{m_pBasePositions[nChannel],
+                 m_pWritePositions[nChannel],
+                 m_pGlideCounters[nChannel],
+                 m_pActiveIncrements[nChannel],
+                 m_pPendingIncrements[nChannel],
+                 m_fDelay,
+                 m_nBufferLength,
+                 m_nGlideLength};
+}
+
+inline void CFracDLinear::setSweep(int32_t nChannel, const Sweep& sweep)
+{
+    m_pBasePositions[nChannel] = sweep.fBase;
+    m_pWritePositions[nChannel] = sweep.nWrite;
+    m_pGlideCounters[nChannel] = sweep.nCounter;
+    m_pActiveIncrements[nChannel] = sweep.fActive;
+}
+
+inline float CFracDLinear::limitModulation(float m, float fDelay)
+{
+    // The negated tests also catch a NaN.
+    return selectFloat(m < fDelay, selectFloat(m > -fDelay, m, 1.0f - fDelay), fDelay - 1.0f);
+}
+
+inline CFracDLinear::Interpolation CFracDLinear::interpolationAt(float fBase, float m,
+                                                                 int32_t nBuffer)
+{
+    const float fBuffer = static_cast<float>(nBuffer);
+    float p = m + fBase;
+    p = selectFloat(p >= fBuffer, p - fBuffer, p);
+    p = selectFloat(p < 0.0f, p + fBuffer, p);
+    const int32_t i = static_cast<int32_t>(p);
+    const int32_t j = i + 1;
+    return Interpolation{i, j >= nBuffer ? j - nBuffer : j, p - static_cast<float>(i)};
+}
+
+inline float* const* CFracDLinear::nextModulation(int32_t nBlockLength, int32_t& nAvailable)
+{
     // The oscillator blocks hold the constructed block length; never write past them.
     const int32_t nBlock = std::min(nBlockLength, m_nLfoBlockLength);
-    if (nBlock <= 0)
-        return;
-    int32_t k = m_nLfoIndex;
-    if (k >= nBlock)
+    if (m_nLfoIndex >= nBlock)
     {
-        k = 0;
+        m_nLfoIndex = 0;
         m_pLfo->generate(m_lfoBlocks.getRows(), nBlock);
     }
+    nAvailable = nBlock - m_nLfoIndex;
+    return m_lfoBlocks.getRows();
+}
+
+inline void CFracDLinear::processFrame(const float* pIn, float* pOut, int32_t nBlockLength)
+{
+    if (std::min(nBlockLength, m_nLfoBlockLength) <= 0)
+        return;
+    int32_t nAvailable;
+    float* const* ppLfo = nextModulation(nBlockLength, nAvailable);
+    const int32_t k = m_nLfoIndex;
     float** ppRings = m_rings.getRows();
-    float** ppLfo = m_lfoBlocks.getRows();
     for (int32_t c = 0; c < m_nChannels; ++c)
     {
         float* pRing = ppRings[c];
-        float fBase = m_pBasePositions[c] + 1.0f;
-        const int32_t nWrite = m_pWritePositions[c];
+        Sweep sweep = getSweep(c);
         // Write before read: a total delay of 0 returns the current input.
-        pRing[nWrite] = pIn[c];
-
-        // Limited to within D - 1 either way; the negated tests also catch a NaN.
-        float m = ppLfo[c][k];
-        if (!(m < fDelay))
-            m = fDelay - 1.0f;
-        else if (!(m > -fDelay))
-            m = 1.0f - fDelay;
+        pRing[sweep.nWrite] = pIn[c];
+        const float m = limitModulation(ppLfo[c][k], sweep.fDelay);
         ppLfo[c][k] = m;
-
-        float p = m + fBase;
-        if (p >= fBuffer)
-            p -= fBuffer;
-        if (p < 0.0f)
-            p += fBuffer;
-        const int32_t i = static_cast<int32_t>(p);
-        int32_t j = i + 1;
-        if (j >= nBuffer)
-            j -= nBuffer;
-        pOut[c] = (pRing[j] - pRing[i]) * (p - static_cast<float>(i)) + pRing[i];
-
-        if (m_pGlideCounters[c] > 0)
-        {
-            fBase += m_pActiveIncrements[c];
-            if (--m_pGlideCounters[c] == 0)
-            {
-                if (m_pActiveIncrements[c] == m_pPendingIncrements[c])
-                    fBase = static_cast<float>(nWrite) - fDelay; // snap exactly onto the delay
-                else
-                {
-                    m_pGlideCounters[c] = m_nGlideLength;
-                    m_pActiveIncrements[c] = m_pPendingIncrements[c];
-                }
-            }
-        }
-        if (fBase >= fBuffer)
-            fBase -= fBuffer;
-        if (fBase < 0.0f)
-            fBase += fBuffer;
-        m_pBasePositions[c] = fBase;
-        m_pWritePositions[c] = nWrite + 1 == nBuffer ? 0 : nWrite + 1;
+        const Interpolation at = interpolationAt(sweep.step(), m, sweep.nBuffer);
+        pOut[c] = (pRing[at.nUpper] - pRing[at.nLower]) * at.fWeight + pRing[at.nLower];
+        setSweep(c, sweep);
     }
-    m_nLfoIndex = k + 1;
+    consumeModulation(1);
 }

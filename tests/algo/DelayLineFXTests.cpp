@@ -204,3 +204,74 @@ TEST(DelayLineFXTest, OneChannelGivesTheSameBitsAsTheFirstOfTwo)
         ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), std::bit_cast<uint32_t>(outMono[i])) << i;
     EXPECT_NE(outR, outL);
 }
+
+// The one-channel loop computes several frames at once wherever both delays reach far enough
+// back, frame by frame elsewhere. Random scenarios (short delays and full depth, where the
+// swept delay reaches only a frame or two back, as well as long ones; glides of both delays;
+// calls of any length) must give the bits of the general loop's first channel.
+TEST(DelayLineFXTest, OneChannelLoopGivesTheGeneralLoopsBitsInRandomScenarios)
+{
+    constexpr int nBlocks = 12;
+    for (unsigned nSeed = 1; nSeed <= 30; ++nSeed)
+    {
+        SCOPED_TRACE(nSeed);
+        std::mt19937 random(nSeed);
+        const auto uniform = [&](float fLow, float fHigh)
+        { return std::uniform_real_distribution<float>(fLow, fHigh)(random); };
+        CDelayLineFX stereo(44100.0f, kBlock, 2, 25.0f, 0.0f, 10);
+        CDelayLineFX mono(44100.0f, kBlock, 1, 25.0f, 0.0f, 10);
+        // A fresh random set of settings, the same for both units.
+        const auto change = [&](bool bAll)
+        {
+            const float fDelay = random() % 3 == 0 ? uniform(0.0f, 0.3f) : uniform(0.0f, 25.0f);
+            const float fDepth = random() % 3 == 0 ? 1.0f : uniform(0.0f, 1.0f);
+            const float fRate = uniform(0.0f, 10.0f);
+            const auto nShape = static_cast<int32_t>(random() % 3);
+            const float fBlendDelay = uniform(0.0f, 5.0f);
+            const float fWet = uniform(0.0f, 1.0f);
+            const float fBlend = uniform(0.0f, 0.8f);
+            const float fGlide = uniform(0.0f, 100.0f);
+            for (CDelayLineFX* pFx : {&stereo, &mono})
+            {
+                if (bAll)
+                {
+                    pFx->setGlideTimes(fGlide);
+                    pFx->setFeedback(0.03f);
+                    pFx->setPostGainFeedback(0.03f);
+                    pFx->setDelayGain(0.71f);
+                    pFx->setOutputGain(1.0f);
+                }
+                pFx->setDelay(fDelay);
+                pFx->setDepth(fDepth);
+                pFx->setRate(fRate);
+                pFx->setShape(nShape);
+                pFx->setBlendDelay(fBlendDelay);
+                pFx->setWet(fWet);
+                pFx->setBlendFeedback(fBlend);
+                pFx->setChannelPhase(0.0f, 0); // both units glide, like two channels do
+            }
+        };
+        change(true);
+        const auto left = noise(nBlocks, nSeed);
+        std::vector<float> right(left.size(), 0.5f), outL(left.size()), outR(left.size());
+        std::vector<float> outMono(left.size());
+        for (int nBlock = 0; nBlock < nBlocks; ++nBlock)
+        {
+            if (nBlock > 0 && random() % 3 == 0)
+                change(false);
+            for (int32_t nFrom = 0; nFrom < kBlock;)
+            {
+                const auto nTo = std::min<int32_t>(kBlock, nFrom + 1 + random() % 700);
+                const size_t nPos = static_cast<size_t>(nBlock) * kBlock + nFrom;
+                float* ppIn[2] = {const_cast<float*>(left.data()) + nPos, right.data() + nPos};
+                float* ppOut[2] = {outL.data() + nPos, outR.data() + nPos};
+                stereo.process(ppIn, ppOut, nTo - nFrom);
+                float* pOut = outMono.data() + nPos;
+                mono.process(ppIn, &pOut, nTo - nFrom);
+                nFrom = nTo;
+            }
+        }
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), std::bit_cast<uint32_t>(outMono[i])) << i;
+    }
+}
