@@ -94,7 +94,8 @@ void CKnob::valueToPoint(CPoint& point) const
 {
     // The handle never enters the dead zone, whatever the value member holds.
     const float low = std::min(m_fMin, m_fMax), high = std::max(m_fMin, m_fMax);
-    const float value = std::clamp(m_fValue, low, high);
+    // A NaN (which std::clamp lets through) points at the minimum.
+    const float value = std::isnan(m_fValue) ? m_fMin : std::clamp(m_fValue, low, high);
     const float alpha = m_fACoef != 0.f ? (value - m_fBCoef) / m_fACoef : m_fStartAngle;
     const float radiusX = m_size.width() / 2.f, radiusY = m_size.height() / 2.f;
     const float distance = std::min(radiusX, radiusY) - static_cast<float>(m_nInset);

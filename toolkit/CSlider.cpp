@@ -83,7 +83,8 @@ float CSlider::travelFraction() const
 {
     const float range = m_fMax - m_fMin;
     float fraction = range != 0.f ? (m_fValue - m_fMin) / range : 0.f;
-    fraction = std::clamp(fraction, 0.f, 1.f);
+    // Written so that a NaN (which std::clamp lets through) stands at the minimum.
+    fraction = fraction > 0.f ? std::min(fraction, 1.f) : 0.f;
     return isReversed() ? 1.f - fraction : fraction;
 }
 

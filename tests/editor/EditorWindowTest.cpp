@@ -6,9 +6,11 @@
 #include "editor/CBitmapTable.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CControl.h"
+#include "toolkit/CSlider.h"
 #include "toolkit/CView.h"
 #include "vst/ERect.h"
 
+#include <limits>
 #include <vector>
 
 using namespace editortest;
@@ -97,6 +99,24 @@ TEST_F(EditorTest, ReopeningRebuildsTheControlsWithTheCurrentValues)
     EXPECT_FLOAT_EQ(controlNamed("ShapeSine")->getValue(), 0.0f);
     EXPECT_FLOAT_EQ(controlNamed("KnobBlend")->getValue(), m_pStore->getNormalized(kParamBlend));
     EXPECT_EQ(m_pEditor->getControlCount(), 15);
+}
+
+TEST_F(EditorTest, AValueThatIsNoNumberShowsAsTheMinimum)
+{
+    // The fader and knobs follow the store in idle; positions come from float to integer
+    // conversions that must never see the NaN.
+    open();
+    m_pEditor->idle();
+    m_pPlugin->setParameter(kParamWet, 0.0f);
+    m_pEditor->idle();
+    const CRect atMinimum = static_cast<CSlider*>(controlNamed("FaderWet"))->getHandleRect();
+    m_pPlugin->setParameter(kParamWet, 0.5f);
+    m_pEditor->idle();
+    ASSERT_NE(static_cast<CSlider*>(controlNamed("FaderWet"))->getHandleRect(), atMinimum);
+    for (int32_t index : {kParamWet, kParamDelay, kParamBlend, kParamLfoRate, kParamLfoDepth})
+        m_pPlugin->setParameter(index, std::numeric_limits<float>::quiet_NaN());
+    m_pEditor->idle();
+    EXPECT_EQ(static_cast<CSlider*>(controlNamed("FaderWet"))->getHandleRect(), atMinimum);
 }
 
 TEST_F(EditorTest, CloseReleasesEveryViewAndBitmapAlsoHiddenOnes)

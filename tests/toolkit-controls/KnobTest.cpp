@@ -3,6 +3,8 @@
 #include "toolkit/CAnimKnob.h"
 #include "toolkit/CKnob.h"
 
+#include <limits>
+
 namespace
 {
 // A 100 × 100 knob at (20, 20): centre (70, 70).
@@ -196,6 +198,9 @@ TEST_F(KnobTest, DrawnHandlePointsAtTheValuesAngle)
     knob->setValue(1.f);
     EXPECT_EQ(pixelAfterRedraw(kCentreX + 20, kCentreY + 20 - 1), kRedCColor);
     EXPECT_NE(pixel(kCentreX - 20, kCentreY + 20 - 1), kRedCColor);
+    // A value that is no number points at the minimum.
+    knob->setValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(pixelAfterRedraw(kCentreX - 20, kCentreY + 20 - 1), kRedCColor);
 }
 
 TEST_F(KnobTest, HandleBitmapIsCentredOnTheValuesPoint)

@@ -3,11 +3,14 @@
 #include "toolkit/CHorizontalSlider.h"
 #include "toolkit/CVerticalSlider.h"
 
+#include <limits>
+
 namespace
 {
 // A 150 × 12 horizontal track at (20, 40) with a 10 × 12 handle: travel from 20 to 160.
 constexpr CRect kTrack(20, 40, 170, 52);
 constexpr CColor kHandleColor{0, 200, 0, 255};
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class SliderTest : public ControlsTest
 {
@@ -41,9 +44,19 @@ TEST_F(SliderTest, HandleTravelsBetweenTheBoundsFromTheStylesMinimum)
         CCoord expectedStart; // the handle's left (or top) edge
     };
     const Case cases[] = {
-        {false, kLeft, 0.f, 20},   {false, kLeft, 1.f, 160}, {false, kLeft, 0.5f, 90},
-        {false, kRight, 0.f, 160}, {false, kRight, 1.f, 20}, {true, kBottom, 0.f, 158},
-        {true, kBottom, 1.f, 20},  {true, kTop, 0.f, 20},    {true, kTop, 0.25f, 54},
+        {false, kLeft, 0.f, 20},
+        {false, kLeft, 1.f, 160},
+        {false, kLeft, 0.5f, 90},
+        {false, kRight, 0.f, 160},
+        {false, kRight, 1.f, 20},
+        {true, kBottom, 0.f, 158},
+        {true, kBottom, 1.f, 20},
+        {true, kTop, 0.f, 20},
+        {true, kTop, 0.25f, 54},
+        // A value that is no number stands at the minimum.
+        {false, kLeft, kNaN, 20},
+        {false, kRight, kNaN, 160},
+        {true, kBottom, kNaN, 158},
     };
     for (const Case& c : cases)
     {
