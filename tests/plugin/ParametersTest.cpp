@@ -82,14 +82,28 @@ TEST_F(ParametersTest, TextEntryReadsDecimalCommasAndLimitsToTheRange)
         float plain;
         const char* after;
     } const cases[] = {
-        {"12,5", kParamLfoDepth, 12.5f, "12.5"}, {"  7.25 Hz", kParamLfoRate, 7.25f, "  7.25 Hz"},
-        {"abc", kParamLfoDepth, 0.0f, "abc"},    {"500", kParamWet, 100.0f, "500"},
-        {"-3", kParamDelay, 0.0f, "-3"},         {"1e99", kParamLfoRate, 10.0f, "1e99"},
-        {"nan", kParamBlend, 0.0f, "nan"},       {"+3,5", kParamBlend, 3.5f, "+3.5"},
+        {"12,5", kParamLfoDepth, 12.5f, "12.5"},
+        {"  7.25 Hz", kParamLfoRate, 7.25f, "  7.25 Hz"},
+        {"abc", kParamLfoDepth, 0.0f, "abc"},
+        {"500", kParamWet, 100.0f, "500"},
+        {"-3", kParamDelay, 0.0f, "-3"},
+        {"1e99", kParamLfoRate, 10.0f, "1e99"},
+        {"nan", kParamBlend, 0.0f, "nan"},
+        {"+3,5", kParamBlend, 3.5f, "+3.5"},
+        // Hexadecimal numbers, as "%f" reads them.
+        {"0x5", kParamLfoRate, 5.0f, "0x5"},
+        {"0x1p3", kParamLfoDepth, 8.0f, "0x1p3"},
+        {" +0X1,8p1", kParamBlend, 3.0f, " +0X1.8p1"},
+        {"0x.8", kParamLfoRate, 0.5f, "0x.8"},
+        {"0xg", kParamLfoDepth, 0.0f, "0xg"},
+        {"0x1p999", kParamWet, 100.0f, "0x1p999"},
+        // A fraction below the smallest float is 0.
+        {"0.00000000000000000000000000000000000000000000000001", kParamLfoRate, 0.0f,
+         "0.00000000000000000000000000000000000000000000000001"},
     };
     for (const Case& c : cases)
     {
-        char buffer[32];
+        char buffer[64];
         std::strcpy(buffer, c.text);
         EXPECT_TRUE(m_effect.string2parameter(c.index, buffer));
         EXPECT_EQ(m_effect.getStore()->getValue(c.index), c.plain) << c.text;
