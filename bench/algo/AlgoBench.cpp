@@ -1,10 +1,12 @@
 // Time per frame of the effect algorithm: one channel at 44100 Hz, for each shape and several
-// host block sizes, and silence right after loud noise (while the feedback decays).
+// host block sizes, at the start of a render and ten minutes into it, and silence right after
+// loud noise (while the feedback decays).
 #include "algo/UnduloAlgo.h"
 #include "tools/render/TestSignal.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -33,18 +35,53 @@ const std::vector<float>& signal()
     return s;
 }
 
-// args: shape, host block frames
+// Runs nFrames of the test signal (from its start) through the algorithm in blocks of 4096.
+void runAhead(UnduloAlgo& algo, int64_t nFrames)
+{
+    const std::vector<float>& in = signal();
+    std::vector<float> out(kMaxBlock);
+    const auto nTotal = static_cast<int64_t>(in.size());
+    for (int64_t nDone = 0, nPos = 0; nDone < nFrames;)
+    {
+        const auto n = static_cast<int32_t>(
+            std::min<int64_t>({int64_t{kMaxBlock}, nFrames - nDone, nTotal - nPos}));
+        float* pIn = const_cast<float*>(in.data()) + nPos;
+        float* pOut = out.data();
+        algo.process(&pIn, &pOut, n, false);
+        nDone += n;
+        nPos = nPos + n == nTotal ? 0 : nPos + n;
+    }
+}
+
+// The test signal through a fresh algorithm in host blocks, timed over the minute of audio that
+// starts nStart seconds into the render: the oscillator's state (the sine's argument grows with
+// the time since the start) is that of a render at that point. The first nStart seconds run
+// untimed, and a new algorithm is set up the same way whenever the minute is used up.
+// args: shape, host block frames, start of the timed minute in seconds.
 void BM_Process(benchmark::State& state)
 {
+    constexpr int32_t kTimedSeconds = 60;
     const auto fShape = static_cast<float>(state.range(0));
     const auto nBlock = static_cast<int32_t>(state.range(1));
-    auto pAlgo = makeAlgo(fShape);
+    const int64_t nAhead = state.range(2) * kRate;
+    const int64_t nBlocksTimed = int64_t{kTimedSeconds} * kRate / nBlock;
     const std::vector<float>& in = signal();
     std::vector<float> out(nBlock);
     const auto nTotal = static_cast<int32_t>(in.size());
+    std::unique_ptr<UnduloAlgo> pAlgo;
+    int64_t nBlocksLeft = 0;
     int32_t nPos = 0;
     for (auto _ : state)
     {
+        if (nBlocksLeft == 0)
+        {
+            state.PauseTiming();
+            pAlgo = makeAlgo(fShape);
+            runAhead(*pAlgo, nAhead);
+            nBlocksLeft = nBlocksTimed;
+            nPos = static_cast<int32_t>(nAhead % nTotal);
+            state.ResumeTiming();
+        }
         if (nPos + nBlock > nTotal)
             nPos = 0;
         float* pIn = const_cast<float*>(in.data()) + nPos;
@@ -52,10 +89,15 @@ void BM_Process(benchmark::State& state)
         pAlgo->process(&pIn, &pOut, nBlock, false);
         benchmark::DoNotOptimize(out.data());
         nPos += nBlock;
+        --nBlocksLeft;
     }
     state.SetItemsProcessed(state.iterations() * nBlock);
 }
-BENCHMARK(BM_Process)->ArgNames({"shape", "block"})->ArgsProduct({{0, 1, 2}, {64, 512, 4096}});
+// From the start of a render in three host block sizes, and from ten minutes on in blocks of 512.
+BENCHMARK(BM_Process)
+    ->ArgNames({"shape", "block", "from_s"})
+    ->ArgsProduct({{0, 1, 2}, {64, 512, 4096}, {0}})
+    ->ArgsProduct({{0, 1, 2}, {512}, {600}});
 
 // Silence in blocks of 512 right after one second of loud noise. args: milliseconds of silence
 // run untimed first, milliseconds timed. The feedback decays through subnormal values about
