@@ -2,7 +2,8 @@
 
 CAudioChunk::CAudioChunk(int channels, int32_t blockSize, int32_t blocksPerChunk)
     : m_nBlockSize(blockSize), m_nCapacity(blocksPerChunk),
-      m_nPlaneSize(static_cast<size_t>(blockSize) * static_cast<size_t>(blocksPerChunk)),
+      // A cache line between planes keeps the planes of one frame out of one cache set.
+      m_nPlaneSize(static_cast<size_t>(blockSize) * static_cast<size_t>(blocksPerChunk) + 16),
       m_samples(m_nPlaneSize * static_cast<size_t>(channels)),
       m_frames(static_cast<size_t>(blocksPerChunk)), m_skips(static_cast<size_t>(blocksPerChunk))
 {

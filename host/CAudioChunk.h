@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+// The most channels a file may have (libsndfile's own limit is lower still).
+constexpr int kMaxPlanes = 1024;
+
 class CAudioChunk
 {
 public:

@@ -8,7 +8,9 @@
 CFileReader::CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks)
     : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
       m_nCapacityFrames(static_cast<sf_count_t>(blockSize) * blocksPerChunk),
-      m_interleaved(static_cast<size_t>(m_nCapacityFrames) * static_cast<size_t>(m_nChannels)),
+      m_interleaved(m_nChannels > 1
+                        ? static_cast<size_t>(m_nCapacityFrames) * static_cast<size_t>(m_nChannels)
+                        : 0),
       m_free(chunks), m_filled(chunks)
 {
     for (size_t i = 0; i < chunks; ++i)
@@ -53,19 +55,29 @@ void CFileReader::run()
         try
         {
             // The whole chunk in one call, then cut into blocks as the processing takes them.
-            const sf_count_t nCount = m_file.readFrames(m_interleaved.data(), m_nCapacityFrames);
+            // A mono file's plane holds its blocks one after the other: it is read in place.
+            float* pTarget = m_nChannels == 1 ? pChunk->getBlock(0, 0) : m_interleaved.data();
+            const sf_count_t nCount = m_file.readFrames(pTarget, m_nCapacityFrames);
             bEnd = nCount < m_nCapacityFrames;
             for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
             {
                 const sf_count_t nFrames = std::min<sf_count_t>(m_nBlockSize, nCount - nStart);
                 const int32_t nBlock = pChunk->getBlockCount();
-                for (int c = 0; c < m_nChannels; ++c)
+                const float* pFrames =
+                    m_interleaved.data() + static_cast<size_t>(nStart) * nChannels;
+                // Frame by frame: the interleaved frames are read in order, each plane written
+                // in order too, so every cache line is fetched once.
+                if (m_nChannels > 1)
                 {
-                    float* pPlane = pChunk->getBlock(c, nBlock);
-                    const float* pSource =
-                        m_interleaved.data() + static_cast<size_t>(nStart) * nChannels + c;
+                    float* pPlanes[kMaxPlanes];
+                    for (int c = 0; c < m_nChannels; ++c)
+                        pPlanes[c] = pChunk->getBlock(c, nBlock);
                     for (sf_count_t i = 0; i < nFrames; ++i)
-                        pPlane[i] = pSource[static_cast<size_t>(i) * nChannels];
+                    {
+                        const float* pFrame = pFrames + static_cast<size_t>(i) * nChannels;
+                        for (int c = 0; c < m_nChannels; ++c)
+                            pPlanes[c][i] = pFrame[c];
+                    }
                 }
                 pChunk->addBlock(static_cast<int32_t>(nFrames));
             }

@@ -3,10 +3,12 @@
 #include "host/CAudioChunk.h"
 #include "host/CSoundFile.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 CFileWriter::CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks)
-    : m_file(file), m_nChannels(file.getInfo().channels),
+    : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
       m_interleaved(static_cast<size_t>(blockSize) * static_cast<size_t>(blocksPerChunk) *
                     static_cast<size_t>(m_nChannels)),
       m_free(chunks), m_filled(chunks)
@@ -63,18 +65,37 @@ void CFileWriter::run()
     {
         try
         {
+            // A mono chunk of whole blocks with nothing to skip is written from its plane.
+            const int32_t nBlocks = pChunk->getBlockCount();
+            bool bInPlace = m_nChannels == 1;
+            for (int32_t b = 0; b < nBlocks && bInPlace; ++b)
+                bInPlace = pChunk->getSkip(b) == 0 &&
+                           (b == nBlocks - 1 || pChunk->getFrames(b) == m_nBlockSize);
+            if (bInPlace)
+            {
+                sf_count_t nFrames = 0;
+                for (int32_t b = 0; b < nBlocks; ++b)
+                    nFrames += pChunk->getFrames(b);
+                if (nFrames > 0)
+                    m_file.writeFrames(pChunk->getBlock(0, 0), nFrames);
+                m_free.push(pChunk);
+                continue;
+            }
             // Every block's frames after its skip, interleaved, then one write for the chunk.
             size_t nFrames = 0;
-            for (int32_t b = 0; b < pChunk->getBlockCount(); ++b)
+            for (int32_t b = 0; b < nBlocks; ++b)
             {
                 const int32_t nSkip = pChunk->getSkip(b);
                 const int32_t nCount = pChunk->getFrames(b) - nSkip;
+                float* pFrames = m_interleaved.data() + nFrames * nChannels;
+                const float* pPlanes[kMaxPlanes];
                 for (int c = 0; c < m_nChannels; ++c)
+                    pPlanes[c] = pChunk->getBlock(c, b) + nSkip;
+                for (int32_t i = 0; i < nCount; ++i)
                 {
-                    const float* pPlane = pChunk->getBlock(c, b) + nSkip;
-                    float* pTarget = m_interleaved.data() + nFrames * nChannels + c;
-                    for (int32_t i = 0; i < nCount; ++i)
-                        pTarget[static_cast<size_t>(i) * nChannels] = pPlane[i];
+                    float* pFrame = pFrames + static_cast<size_t>(i) * nChannels;
+                    for (int c = 0; c < m_nChannels; ++c)
+                        pFrame[c] = pPlanes[c][i];
                 }
                 nFrames += static_cast<size_t>(nCount);
             }

@@ -36,6 +36,7 @@ private:
 
     CSoundFile& m_file;
     int m_nChannels;
+    int32_t m_nBlockSize;
     std::vector<float> m_interleaved;
     std::vector<std::unique_ptr<CAudioChunk>> m_chunks;
     CChunkQueue m_free;

@@ -46,31 +46,38 @@ struct CPluginRack::Slot
             outputPointers.push_back(buffer.data());
     }
 
+    // The instance reads its channels where the chunk holds them and writes its outputs
+    // straight into the output chunk; missing inputs and unused outputs are its own buffers.
     void run(CAudioChunk& in, CAudioChunk& out)
     {
         for (int32_t b = 0; b < in.getBlockCount(); ++b)
         {
             const int32_t nFrames = in.getFrames(b);
+            if (!plugin)
+            {
+                std::copy_n(in.getBlock(group.firstChannel, b), nFrames,
+                            out.getBlock(group.firstOutput, b));
+                continue;
+            }
             for (size_t i = 0; i < inputs.size(); ++i)
             {
                 const int nChannel = group.spreadsMono ? 0 : static_cast<int>(i);
                 if (nChannel < group.channels)
-                    std::copy_n(in.getBlock(group.firstChannel + nChannel, b), nFrames,
-                                inputs[i].begin());
+                    inputPointers[i] = in.getBlock(group.firstChannel + nChannel, b);
                 else
+                {
                     std::fill_n(inputs[i].begin(), nFrames, 0.0f);
+                    inputPointers[i] = inputs[i].data();
+                }
             }
-            if (plugin)
+            for (size_t o = 0; o < outputs.size(); ++o)
             {
-                for (auto& buffer : outputs)
-                    std::fill(buffer.begin(), buffer.end(), 0.0f);
-                plugin->process(inputPointers.data(), outputPointers.data(), nFrames);
-                for (int o = 0; o < group.outputs; ++o)
-                    std::copy_n(outputs[static_cast<size_t>(o)].begin(), nFrames,
-                                out.getBlock(group.firstOutput + o, b));
+                outputPointers[o] = static_cast<int>(o) < group.outputs
+                                        ? out.getBlock(group.firstOutput + static_cast<int>(o), b)
+                                        : outputs[o].data();
+                std::fill_n(outputPointers[o], nFrames, 0.0f);
             }
-            else
-                std::copy_n(inputs[0].begin(), nFrames, out.getBlock(group.firstOutput, b));
+            plugin->process(inputPointers.data(), outputPointers.data(), nFrames);
         }
     }
 };

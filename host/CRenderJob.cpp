@@ -67,6 +67,8 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp,
         library, inputInfo.channels, settings.blockSize, settings.threads,
         [&](CPluginInstance& plugin) { setUp.apply(plugin, fRate, settings.blockSize); });
     const int nChannels = m_rack->getPlan().outputChannels;
+    if (inputInfo.channels > kMaxPlanes || nChannels > kMaxPlanes)
+        throw CHostError("more than " + std::to_string(kMaxPlanes) + " channels in or out");
     const int nFormat = chooseOutputFormat(settings.outputPath, settings.format, inputInfo.format,
                                            nChannels, inputInfo.samplerate);
     m_outputFile = std::make_unique<COutputFile>(settings.outputPath);
@@ -96,7 +98,9 @@ void CRenderJob::run(CProgressBar& progress)
     // The file is read ahead and written behind on threads of their own; the instances run
     // on this thread or on the rack's pool, chunk by chunk in the file's order.
     const int32_t nBlock = m_settings.blockSize;
-    const int32_t nBlocksPerChunk = std::max<int32_t>(1, kChunkFrames / nBlock);
+    const int32_t nChunkFrames =
+        std::max(kChunkFrames, kChunkSamples / std::max(m_input->getInfo().channels, 1));
+    const int32_t nBlocksPerChunk = std::max<int32_t>(1, nChunkFrames / nBlock);
     CFileReader reader(*m_input, nBlock, nBlocksPerChunk, kChunksInFlight);
     CFileWriter writer(*m_output, nBlock, nBlocksPerChunk, kChunksInFlight);
     const int32_t nLatency = m_settings.keepLatency ? 0 : m_rack->getLatency();

@@ -45,9 +45,11 @@ struct RenderSettings
 class CRenderJob
 {
 public:
-    // The file is read and written in chunks of about this many frames (whole blocks, at
-    // least one), with this many chunks on each side of the processing.
-    static constexpr int32_t kChunkFrames = 16384;
+    // The file is read and written in chunks of whole blocks (at least one): about this many
+    // samples of all channels, and at least this many frames, with this many chunks on each
+    // side of the processing. Fewer, larger chunks mean fewer hand-overs between threads.
+    static constexpr int32_t kChunkSamples = 131072;
+    static constexpr int32_t kChunkFrames = 4096;
     static constexpr size_t kChunksInFlight = 4;
 
     // Without a library every channel is copied as it is (the passthrough). Throws

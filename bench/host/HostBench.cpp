@@ -1,6 +1,11 @@
-// A 60-second mono file through "undulo-host process" with the plug-in, beside
-// "undulo-host process --passthrough", which reads, blocks and writes the same file the same
-// way with no plug-in loaded. Both run as child processes, timed by the wall clock.
+// Wall-clock times of child processes, side by side in one run:
+// - a 60-second mono file copied by bench_host_copy (plain libsndfile reads and writes of
+//   whole chunks), by "undulo-host process --passthrough" (the host's reading, blocks and
+//   writing with no plug-in), and through the plug-in;
+// - a 10-second 64-channel file through the plug-in (64 instances) on one thread
+//   (--threads 1) and on the pool (one thread per core).
+// The targets are ratios of the medians: passthrough / plain copy, through the plug-in /
+// passthrough, pool / one thread.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
@@ -23,6 +28,8 @@ namespace
 {
 constexpr int kSampleRate = 44100;
 constexpr int kSeconds = 60;
+constexpr int kWideChannels = 64;
+constexpr int kWideSeconds = 10;
 
 // The input file, written once into a folder that is removed at exit.
 class CBenchFiles
@@ -34,7 +41,8 @@ public:
         if (!mkdtemp(pattern))
             throw std::runtime_error("cannot make a temporary folder");
         m_folder = pattern;
-        writeInput();
+        writeInput(input(), 1, kSeconds);
+        writeInput(wideInput(), kWideChannels, kWideSeconds);
     }
     ~CBenchFiles()
     {
@@ -43,29 +51,34 @@ public:
     }
     std::string input() const { return (m_folder / "in.wav").string(); }
     std::string output() const { return (m_folder / "out.wav").string(); }
+    std::string wideInput() const { return (m_folder / "wide.wav").string(); }
 
 private:
-    // Music-like material: two tones, a slow sweep and a little noise, 32-bit float samples.
-    void writeInput() const
+    // Music-like material: two tones, a slow sweep and a little noise, 32-bit float samples;
+    // every channel the same.
+    static void writeInput(const std::string& path, int channels, int seconds)
     {
         SF_INFO info{};
         info.samplerate = kSampleRate;
-        info.channels = 1;
+        info.channels = channels;
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE* file = sf_open(input().c_str(), SFM_WRITE, &info);
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
         if (!file)
             throw std::runtime_error(sf_strerror(nullptr));
-        const size_t frames = static_cast<size_t>(kSampleRate) * kSeconds;
-        std::vector<float> samples(frames);
+        const size_t frames = static_cast<size_t>(kSampleRate) * static_cast<size_t>(seconds);
+        const size_t nChannels = static_cast<size_t>(channels);
+        std::vector<float> samples(frames * nChannels);
         unsigned noise = 12345;
         for (size_t i = 0; i < frames; ++i)
         {
             const double t = static_cast<double>(i) / kSampleRate;
             noise = noise * 1664525u + 1013904223u;
-            samples[i] = static_cast<float>(
+            const float fSample = static_cast<float>(
                 0.3 * std::sin(2.0 * M_PI * 220.0 * t) +
                 0.2 * std::sin(2.0 * M_PI * (300.0 + 200.0 * std::sin(0.5 * t)) * t) +
                 0.05 * (static_cast<double>(noise >> 8) / 16777216.0 - 0.5));
+            for (size_t c = 0; c < nChannels; ++c)
+                samples[i * nChannels + c] = fSample;
         }
         const sf_count_t written = sf_writef_float(file, samples.data(), frames);
         sf_close(file);
@@ -82,10 +95,10 @@ const CBenchFiles& files()
     return instance;
 }
 
-// Runs undulo-host with args, its output streams on /dev/null; answers its exit code.
-int runHost(const std::vector<std::string>& args)
+// Runs program with args, its output streams on /dev/null; answers its exit code.
+int runProgram(const char* program, const std::vector<std::string>& args)
 {
-    std::vector<std::string> all = {UNDULO_HOST_PATH};
+    std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all)
@@ -107,34 +120,64 @@ int runHost(const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void timeHost(benchmark::State& state, const std::vector<std::string>& args)
+// Times program with args; items are the frames of every channel.
+void timeProgram(benchmark::State& state, const char* program, const std::vector<std::string>& args,
+                 int64_t samples)
 {
-    if (runHost(args) != 0) // also warms the file cache
+    if (runProgram(program, args) != 0) // also warms the file cache
     {
-        state.SkipWithError("undulo-host failed");
+        state.SkipWithError("the program failed");
         return;
     }
     for (auto _ : state)
     {
-        if (runHost(args) != 0)
+        if (runProgram(program, args) != 0)
         {
-            state.SkipWithError("undulo-host failed");
+            state.SkipWithError("the program failed");
             return;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kSampleRate * kSeconds);
+    state.SetItemsProcessed(state.iterations() * samples);
 }
+
+constexpr int64_t kMonoSamples = int64_t(kSampleRate) * kSeconds;
+constexpr int64_t kWideSamples = int64_t(kSampleRate) * kWideSeconds * kWideChannels;
 
 void BM_PlainCopy(benchmark::State& state)
 {
-    timeHost(state, {"process", "--passthrough", files().input(), files().output()});
+    timeProgram(state, UNDULO_COPY_PATH, {files().input(), files().output()}, kMonoSamples);
+}
+
+void BM_Passthrough(benchmark::State& state)
+{
+    timeProgram(state, UNDULO_HOST_PATH,
+                {"process", "--passthrough", files().input(), files().output()}, kMonoSamples);
 }
 
 void BM_ThroughThePlugin(benchmark::State& state)
 {
-    timeHost(state, {"process", UNDULO_PLUGIN_PATH, files().input(), files().output()});
+    timeProgram(state, UNDULO_HOST_PATH,
+                {"process", UNDULO_PLUGIN_PATH, files().input(), files().output()}, kMonoSamples);
+}
+
+void BM_WideFileOneThread(benchmark::State& state)
+{
+    timeProgram(
+        state, UNDULO_HOST_PATH,
+        {"process", UNDULO_PLUGIN_PATH, files().wideInput(), files().output(), "--threads", "1"},
+        kWideSamples);
+}
+
+void BM_WideFilePool(benchmark::State& state)
+{
+    timeProgram(state, UNDULO_HOST_PATH,
+                {"process", UNDULO_PLUGIN_PATH, files().wideInput(), files().output()},
+                kWideSamples);
 }
 } // namespace
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(BM_Passthrough)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(BM_ThroughThePlugin)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(BM_WideFileOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_WideFilePool)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);

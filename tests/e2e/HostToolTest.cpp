@@ -208,3 +208,20 @@ TEST_F(HostToolTest, ParametersByNameTextOrNormalisedAndRefusals)
         EXPECT_FALSE(std::filesystem::exists(m_dir / "x.wav"));
     }
 }
+
+TEST_F(HostToolTest, EveryProgramAnswersHelp)
+{
+    for (const char* program :
+         {UNDULO_HOST_PATH, UNDULO_RENDER_PATH, UNDULO_SNAPSHOT_PATH, UNDULO_RESOURCES_PATH})
+    {
+        SCOPED_TRACE(program);
+        std::string out;
+        // Run in an empty folder: --help is never taken for a file to write.
+        EXPECT_EQ(run("cd '" + m_dir.string() + "' && " + program + " --help", &out), 0);
+        EXPECT_EQ(out.rfind("usage: ", 0), 0u) << out;
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir));
+    }
+    std::string out;
+    EXPECT_EQ(run("cd '" + m_dir.string() + "' && " + UNDULO_SNAPSHOT_PATH + " --bogus", &out), 2);
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir));
+}

@@ -12,11 +12,13 @@
 
 namespace
 {
+constexpr const char* kUsage = "usage: undulo-render OUTDIR\n"
+                               "       undulo-render --signal FILE.wav [--seconds S] [--rate HZ]\n"
+                               "       undulo-render --checksum\n";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: undulo-render OUTDIR\n"
-                         "       undulo-render --signal FILE.wav [--seconds S] [--rate HZ]\n"
-                         "       undulo-render --checksum\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -67,6 +69,14 @@ int main(int argc, char** argv)
     if (argc < 2)
         return usage();
     const std::string first = argv[1];
+    if (first == "--help" || first == "-h")
+    {
+        std::fputs(kUsage, stdout);
+        std::puts(
+            "Renders the test signal through the algorithm into OUTDIR/basic-algo.wav, writes\n"
+            "the dry test signal, or prints the hash of a fixed render.");
+        return 0;
+    }
     if (first == "--checksum")
     {
         if (argc != 2)

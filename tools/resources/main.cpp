@@ -126,6 +126,14 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    {
+        std::cout << "usage: undulo-resources --output FILE.cpp [--key HEX32]\n"
+                     "                        [--encipher|--raw TYPE ID FILE]...\n"
+                     "Build step: enciphers the description and embeds it and the bitmaps as a\n"
+                     "table of (type, id, bytes) in a generated source file.\n";
+        return 0;
+    }
     try
     {
         return run(argc, argv);

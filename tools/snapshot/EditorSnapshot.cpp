@@ -8,6 +8,7 @@
 #include "vst/Opcodes.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -20,9 +21,17 @@ intptr_t snapshotHost(AEffect* /*effect*/, int32_t opcode, int32_t /*index*/, in
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h"))
     {
-        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+        std::printf("usage: undulo-editor-snapshot OUT.png\n"
+                    "Opens the plug-in's editor on an in-memory window and saves its picture.\n");
+        return 0;
+    }
+    // An option is never taken for a file name.
+    if (argc != 2 || first.empty() || first[0] == '-')
+    {
+        std::fprintf(stderr, "usage: undulo-editor-snapshot OUT.png\n");
         return 2;
     }
     auto* plugin = new UnduloPlugIn(snapshotHost, makeUnduloEditor);
