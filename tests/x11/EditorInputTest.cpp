@@ -54,7 +54,7 @@ protected:
         }
         settle(m_effect);
     }
-    float delayMs() { return m_effect.getParameter(5) * 24.9f; }
+    float delayMs() { return m_effect.getParameter(kParamDelay) * 24.9f; }
 
     LoadedEffect m_effect;
     xcb_window_t m_host = 0;
@@ -72,15 +72,15 @@ TEST_F(EditorInputTest, ShapeButtonsSetTheShape)
          {Case{"ShapeTriangle", 1.0f}, Case{"ShapeSquare", 0.5f}, Case{"ShapeSine", 0.0f}})
     {
         click(placeOf(c.button));
-        EXPECT_FLOAT_EQ(m_effect.getParameter(0), c.shape) << c.button;
+        EXPECT_FLOAT_EQ(m_effect.getParameter(kParamLfoShape), c.shape) << c.button;
     }
 }
 
 TEST_F(EditorInputTest, DraggingTheDelayKnobUpIsOneGestureTheHostHears)
 {
-    const float before = m_effect.getParameter(5);
+    const float before = m_effect.getParameter(kParamDelay);
     dragUp(placeOf("KnobDelay"), 60);
-    const float after = m_effect.getParameter(5);
+    const float after = m_effect.getParameter(kParamDelay);
     EXPECT_GT(after, before);
 
     const std::vector<HostCall> calls = m_effect.calls();
@@ -95,7 +95,7 @@ TEST_F(EditorInputTest, DraggingTheDelayKnobUpIsOneGestureTheHostHears)
         EXPECT_EQ(calls[i].index, 5) << i;
     }
     // The store keeps the value snapped to the delay's 0.1 ms step.
-    EXPECT_NEAR(calls[calls.size() - 2].value, after, delayNormalized(0.05f));
+    EXPECT_NEAR(calls[calls.size() - 2].opt, after, delayNormalized(0.05f));
 }
 
 TEST_F(EditorInputTest, DragThatLeavesTheWindowKeepsGoing)
@@ -105,11 +105,11 @@ TEST_F(EditorInputTest, DragThatLeavesTheWindowKeepsGoing)
     m_pDisplay->moveTo(knob.centreX(), knob.centreY());
     m_pDisplay->button(1, true);
     settle(m_effect);
-    const float before = m_effect.getParameter(5);
+    const float before = m_effect.getParameter(kParamDelay);
     // Down and out of the window's bottom: the knob still follows.
     m_pDisplay->moveTo(knob.centreX(), m_effect.editorHeight() + 40);
     settle(m_effect);
-    const float outside = m_effect.getParameter(5);
+    const float outside = m_effect.getParameter(kParamDelay);
     m_pDisplay->button(1, false);
     settle(m_effect);
     EXPECT_LT(outside, before);
@@ -118,7 +118,7 @@ TEST_F(EditorInputTest, DragThatLeavesTheWindowKeepsGoing)
 
 TEST_F(EditorInputTest, ControlClickReturnsTheKnobToItsDefault)
 {
-    m_effect.setParameter(5, delayNormalized(20.0f));
+    m_effect.setParameter(kParamDelay, delayNormalized(20.0f));
     m_effect.idle();
     m_pDisplay->key("Control_L", true);
     click(placeOf("KnobDelay"));
@@ -130,15 +130,15 @@ TEST_F(EditorInputTest, ControlClickReturnsTheKnobToItsDefault)
 TEST_F(EditorInputTest, WheelMovesTheKnob)
 {
     const ControlPlace knob = placeOf("KnobDelay");
-    const float before = m_effect.getParameter(5);
+    const float before = m_effect.getParameter(kParamDelay);
     m_pDisplay->click(knob.centreX(), knob.centreY(), 4); // wheel up
     settle(m_effect);
-    const float up = m_effect.getParameter(5);
+    const float up = m_effect.getParameter(kParamDelay);
     EXPECT_GT(up, before);
     m_pDisplay->click(knob.centreX(), knob.centreY(), 5); // wheel down
     m_pDisplay->click(knob.centreX(), knob.centreY(), 5);
     settle(m_effect);
-    EXPECT_LT(m_effect.getParameter(5), up);
+    EXPECT_LT(m_effect.getParameter(kParamDelay), up);
 }
 
 TEST_F(EditorInputTest, TypingIntoTheDelayBoxSetsTheDelay)
@@ -153,18 +153,18 @@ TEST_F(EditorInputTest, TypingIntoTheDelayBoxSetsTheDelay)
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
     EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
-    EXPECT_NEAR(calls[1].value, delayNormalized(5.0f), 1e-6f);
+    EXPECT_NEAR(calls[1].opt, delayNormalized(5.0f), 1e-6f);
     EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
 }
 
 TEST_F(EditorInputTest, EscapeLeavesTheDelayAlone)
 {
-    const float before = m_effect.getParameter(5);
+    const float before = m_effect.getParameter(kParamDelay);
     click(placeOf("EditDelay"));
     type("5");
     m_pDisplay->tap("Escape");
     settle(m_effect);
-    EXPECT_FLOAT_EQ(m_effect.getParameter(5), before);
+    EXPECT_FLOAT_EQ(m_effect.getParameter(kParamDelay), before);
     EXPECT_TRUE(m_effect.calls().empty());
 }
 

@@ -97,14 +97,14 @@ TEST_F(EditorLifecycleTest, TwoEditorsSideBySideWorkApart)
     m_pDisplay->click(300 + triangle.centreX(), triangle.centreY());
     settle(right);
     settle(left);
-    EXPECT_FLOAT_EQ(right.getParameter(0), 1.0f);
-    EXPECT_FLOAT_EQ(left.getParameter(0), 0.0f);
+    EXPECT_FLOAT_EQ(right.getParameter(kParamLfoShape), 1.0f);
+    EXPECT_FLOAT_EQ(left.getParameter(kParamLfoShape), 0.0f);
     EXPECT_TRUE(left.calls().empty());
 
     m_pDisplay->click(triangle.centreX(), triangle.centreY());
     settle(left);
     settle(right);
-    EXPECT_FLOAT_EQ(left.getParameter(0), 1.0f);
+    EXPECT_FLOAT_EQ(left.getParameter(kParamLfoShape), 1.0f);
 
     left.closeEditor();
     right.closeEditor();
@@ -121,7 +121,7 @@ TEST_F(EditorLifecycleTest, HostWindowDestroyedBeforeCloseEndsDrawingOnly)
     settle(effect);
     m_pDisplay->destroyWindow(host);
     // The editor goes on without its window: changes, idles, and the close.
-    effect.setParameter(5, 0.5f);
+    effect.setParameter(kParamDelay, 0.5f);
     settle(effect);
     effect.closeEditor();
 
@@ -133,7 +133,7 @@ TEST_F(EditorLifecycleTest, HostWindowDestroyedBeforeCloseEndsDrawingOnly)
     const ControlPlace triangle = placeOf("ShapeTriangle");
     m_pDisplay->click(triangle.centreX(), triangle.centreY());
     settle(effect);
-    EXPECT_FLOAT_EQ(effect.getParameter(0), 1.0f);
+    EXPECT_FLOAT_EQ(effect.getParameter(kParamLfoShape), 1.0f);
     effect.closeEditor();
 }
 
@@ -151,16 +151,16 @@ TEST_F(EditorLifecycleTest, ServerGoingAwayWhileOpenLeavesTheHostRunning)
 
     // Closing writes its requests before anything has noticed the loss; drawing afterwards
     // finds the connection broken. No signal may end the process, nothing may stay open.
-    closedAtOnce.setParameter(5, 0.25f);
+    closedAtOnce.setParameter(kParamDelay, 0.25f);
     closedAtOnce.closeEditor();
     for (int i = 0; i < 20; ++i)
     {
-        idledOn.setParameter(5, float(i) / 20.0f);
+        idledOn.setParameter(kParamDelay, float(i) / 20.0f);
         idledOn.idle();
     }
     idledOn.closeEditor();
     EXPECT_EQ(openFileCount(), files);
-    EXPECT_NEAR(idledOn.getParameter(5), 0.95f, delayNormalized(0.05f));
+    EXPECT_NEAR(idledOn.getParameter(kParamDelay), 0.95f, delayNormalized(0.05f));
 }
 
 } // namespace

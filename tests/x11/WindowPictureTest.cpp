@@ -87,13 +87,13 @@ TEST_F(WindowPictureTest, WindowEqualsCanvasAfterOpenHostChangeAndPartialRedraw)
     EXPECT_TRUE(windowShowsCanvas()) << "after open";
 
     // From a host thread: the editor picks the change up in its idle.
-    std::thread([this] { m_pPlugin->setParameter(5, 0.8f); }).join();
+    std::thread([this] { m_pPlugin->setParameter(kParamDelay, 0.8f); }).join();
     const std::int32_t passes = frame->getDrawPassCount();
     EXPECT_TRUE(windowShowsCanvas()) << "after a host-thread change";
     EXPECT_GT(frame->getDrawPassCount(), passes);
 
     // One parameter redrawn: only the depth's knob and value box go out.
-    m_pPlugin->setParameter(2, 0.1f);
+    m_pPlugin->setParameter(kParamLfoDepth, 0.1f);
     m_pEditor->idle();
     EXPECT_EQ(frame->getLastUpdateAreaCount(), 2);
     EXPECT_TRUE(windowShowsCanvas()) << "after a partial redraw";

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -18,23 +17,6 @@ namespace x11test
 
 namespace
 {
-std::mutex g_callsGuard;
-std::vector<HostCall> g_calls;
-
-intptr_t hostCallback(AEffect* effect, std::int32_t opcode, std::int32_t index, intptr_t, void*,
-                      float opt)
-{
-    if (opcode == audioMasterVersion)
-        return 2400;
-    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
-        opcode == audioMasterEndEdit)
-    {
-        std::lock_guard<std::mutex> lock(g_callsGuard);
-        g_calls.push_back({effect, opcode, index, opt});
-    }
-    return 0;
-}
-
 using Entry = AEffect* (*)(audioMasterCallback);
 
 Entry entryPoint()
@@ -47,7 +29,7 @@ Entry entryPoint()
 LoadedEffect::LoadedEffect()
 {
     if (Entry entry = entryPoint())
-        m_pEffect = entry(hostCallback);
+        m_pEffect = entry(testhost::recordingHost);
     if (m_pEffect)
     {
         dispatch(effOpen);
@@ -104,18 +86,19 @@ void LoadedEffect::setParameter(std::int32_t index, float value)
 
 std::vector<HostCall> LoadedEffect::calls() const
 {
-    std::lock_guard<std::mutex> lock(g_callsGuard);
     std::vector<HostCall> mine;
-    for (const HostCall& call : g_calls)
+    for (const HostCall& call :
+         testhost::hostCallsOf({audioMasterAutomate, audioMasterBeginEdit, audioMasterEndEdit}))
+    {
         if (call.effect == m_pEffect)
             mine.push_back(call);
+    }
     return mine;
 }
 
 void LoadedEffect::clearCalls()
 {
-    std::lock_guard<std::mutex> lock(g_callsGuard);
-    g_calls.clear();
+    testhost::clearHostCalls();
 }
 
 ControlPlace placeOf(const char* controlName)

@@ -6,6 +6,8 @@
 #include "TestDisplay.h"
 #include "XvfbServer.h"
 
+#include "plugin/UnduloParameters.h"
+#include "tests/support/RecordingHost.h"
 #include "vst/AEffect.h"
 #include "vst/ERect.h"
 #include "vst/Opcodes.h"
@@ -22,14 +24,7 @@
 namespace x11test
 {
 
-// A host callback that the plug-in made: which effect, what, for which parameter, which value.
-struct HostCall
-{
-    AEffect* effect;
-    std::int32_t opcode;
-    std::int32_t index;
-    float value;
-};
+using testhost::HostCall;
 
 // One effect of the built Undulo.so, driven only through the binary interface.
 class LoadedEffect
