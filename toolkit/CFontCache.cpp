@@ -1,6 +1,7 @@
 #include "toolkit/CFontCache.h"
 
-#include <fontconfig/fontconfig.h>
+#include "platform/FontLookup.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -14,6 +15,7 @@ namespace
 struct Face
 {
     std::string path;
+    std::vector<std::uint8_t> bytes; // a font from memory; FreeType reads it while the face lives
     std::string family;
     FT_Face face = nullptr;
     std::int32_t currentSize = 0;
@@ -48,65 +50,42 @@ bool sameName(const char* a, const char* b)
 struct CFontCache::Impl
 {
     std::mutex mutex;
-    // A configuration of our own, destroyed with the cache, so that nothing of fontconfig's
-    // outlives it.
-    FcConfig* config = nullptr;
     FT_Library library = nullptr;
     std::vector<std::unique_ptr<Face>> faces;
     std::vector<Request> requests;
     std::unordered_map<std::uint64_t, Glyph> glyphs;
     std::unordered_map<std::uint64_t, Metrics> metrics;
 
-    // Asks fontconfig for a file of `family` in `style`; answers the opened face or -1.
+    // Asks the system for a font of `family` in `style`; answers the opened face or -1.
     std::int32_t match(const char* family, std::int32_t style)
     {
-        if (!config)
-            config = FcInitLoadConfigAndFonts();
-        FcPattern* pattern = config ? FcPatternCreate() : nullptr;
-        if (!pattern)
+        platform::FontFile file;
+        if (!platform::findFont(family, (style & kBoldFace) != 0, (style & kItalicFace) != 0, file))
             return -1;
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-        FcPatternAddInteger(pattern, FC_WEIGHT,
-                            (style & kBoldFace) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT,
-                            (style & kItalicFace) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* found = FcFontMatch(config, pattern, &result);
-        FcPatternDestroy(pattern);
-        if (!found)
-            return -1;
-        FcChar8* file = nullptr;
-        FcChar8* foundFamily = nullptr;
-        int index = 0;
-        std::int32_t id = -1;
-        if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file)
-        {
-            FcPatternGetInteger(found, FC_INDEX, 0, &index);
-            FcPatternGetString(found, FC_FAMILY, 0, &foundFamily);
-            id = open(reinterpret_cast<const char*>(file), index,
-                      foundFamily ? reinterpret_cast<const char*>(foundFamily) : "");
-        }
-        FcPatternDestroy(found);
-        return id;
+        return open(std::move(file));
     }
 
-    std::int32_t open(const char* path, int index, const char* family)
+    std::int32_t open(platform::FontFile file)
     {
-        for (std::size_t i = 0; i < faces.size(); ++i)
-            if (faces[i]->path == path)
-                return std::int32_t(i);
+        if (!file.path.empty())
+        {
+            for (std::size_t i = 0; i < faces.size(); ++i)
+                if (faces[i]->path == file.path)
+                    return std::int32_t(i);
+        }
         if (!library && FT_Init_FreeType(&library) != 0)
             return -1;
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, path, index, &face) != 0)
-            return -1;
         auto entry = std::make_unique<Face>();
-        entry->path = path;
-        entry->family = family;
-        entry->face = face;
+        entry->path = std::move(file.path);
+        entry->bytes = std::move(file.bytes);
+        entry->family = std::move(file.family);
+        const FT_Error error =
+            entry->path.empty()
+                ? FT_New_Memory_Face(library, entry->bytes.data(), FT_Long(entry->bytes.size()),
+                                     file.faceIndex, &entry->face)
+                : FT_New_Face(library, entry->path.c_str(), file.faceIndex, &entry->face);
+        if (error != 0)
+            return -1;
         faces.push_back(std::move(entry));
         return std::int32_t(faces.size() - 1);
     }
@@ -130,8 +109,6 @@ CFontCache::~CFontCache()
         FT_Done_Face(face->face);
     if (m_pImpl->library)
         FT_Done_FreeType(m_pImpl->library);
-    if (m_pImpl->config)
-        FcConfigDestroy(m_pImpl->config);
     delete m_pImpl;
 }
 

@@ -1,6 +1,6 @@
-// The process's fonts: faces found through fontconfig and opened with FreeType once each, and
-// rendered glyphs kept by face, pixel size and character, so that drawing text loads nothing
-// after its first use. Safe to use from several threads.
+// The process's fonts: faces found through the system's font lookup and opened with FreeType
+// once each, and rendered glyphs kept by face, pixel size and character, so that drawing text
+// loads nothing after its first use. Safe to use from several threads.
 #pragma once
 
 #include "toolkit/CFontDesc.h"
@@ -30,7 +30,7 @@ public:
     static CFontCache& instance();
 
     // The face for a font's name and style, -1 when no face at all can be found. A name that
-    // fontconfig cannot match falls back to Liberation Sans, then DejaVu Sans.
+    // the system cannot match falls back to Liberation Sans, then DejaVu Sans.
     std::int32_t findFace(const CFontDesc& font);
     // Line metrics of a face at a pixel size; false for an unknown face.
     bool getMetrics(std::int32_t face, std::int32_t pixelSize, Metrics& out);

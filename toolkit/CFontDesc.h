@@ -1,5 +1,6 @@
-// A font: a face name, a size in pixels and style bits. Faces are found through fontconfig
-// ("Arial" and "Tahoma" fall back to Liberation Sans, then DejaVu Sans) and loaded once.
+// A font: a face name, a size in pixels and style bits. Faces are found through the system's
+// font lookup ("Arial" and "Tahoma" fall back to Liberation Sans, then DejaVu Sans) and loaded
+// once.
 #pragma once
 
 #include "toolkit/ToolkitTypes.h"
