@@ -97,6 +97,14 @@ TEST_F(WindowPictureTest, WindowEqualsCanvasAfterOpenHostChangeAndPartialRedraw)
     m_pEditor->idle();
     EXPECT_EQ(frame->getLastUpdateAreaCount(), 2);
     EXPECT_TRUE(windowShowsCanvas()) << "after a partial redraw";
+
+    // Hidden and shown again, the server has lost the picture: exposes bring it back.
+    const std::int32_t passesBeforeExpose = frame->getDrawPassCount();
+    xcb_unmap_window(m_pDisplay->connection(), host);
+    xcb_map_window(m_pDisplay->connection(), host);
+    m_pDisplay->sync();
+    EXPECT_TRUE(windowShowsCanvas()) << "after an expose";
+    EXPECT_EQ(frame->getDrawPassCount(), passesBeforeExpose); // shown again, not redrawn
 }
 
 } // namespace
