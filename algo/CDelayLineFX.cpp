@@ -161,24 +161,36 @@ typedef float Floats __attribute__((vector_size(4 * kStretch)));
 typedef int32_t Integers __attribute__((vector_size(4 * kStretch)));
 
 // (fFirst, v[0], ..., v[kStretch - 2]): each lane gets the value of the frame before it.
+// UNDULO_ROTATE(v, s): lane k gets lane (k + s) mod kStretch of an Integers v.
 #if defined(__clang__)
 #define UNDULO_SHIFT_IN(fFirst, v)                                                                 \
     __builtin_shufflevector(Floats{} + (fFirst), (v), 0, 8, 9, 10, 11, 12, 13, 14)
+#define UNDULO_ROTATE(v, s)                                                                        \
+    __builtin_shufflevector((v), (v), (s) % 8, (1 + (s)) % 8, (2 + (s)) % 8, (3 + (s)) % 8,        \
+                            (4 + (s)) % 8, (5 + (s)) % 8, (6 + (s)) % 8, (7 + (s)) % 8)
 #else
 #define UNDULO_SHIFT_IN(fFirst, v)                                                                 \
     __builtin_shuffle(Floats{} + (fFirst), (v), Integers{0, 8, 9, 10, 11, 12, 13, 14})
+#define UNDULO_ROTATE(v, s) __builtin_shuffle((v), (Integers{0, 1, 2, 3, 4, 5, 6, 7} + (s)) & 7)
 #endif
 
-// Whether frames n to n + kStretch - 1 read only ring positions written before frame n: the
-// swept delay writes before it reads, so no frame may read a position written by itself or an
-// earlier frame of the stretch; the blend delay reads first, so only earlier frames count.
-UNDULO_KERNEL_BODY bool readsBefore(const FeedbackLoop& l, int32_t n)
+// What feedbackStretch needs to know of frames n to n + kStretch - 1, as bits.
+constexpr int32_t kReachesInside = 1; // a read sees a write of the stretch: frame by frame
+constexpr int32_t kSweptApart = 2;    // the swept reads do not move on by one per frame
+constexpr int32_t kBlendApart = 4;    // nor do the blend reads
+
+// The swept delay writes before it reads, so no frame may read a position written by itself or
+// an earlier frame of the stretch; the blend delay reads first, so only earlier frames count.
+// Mostly the reads move on by one position per frame: then they are plain loads.
+UNDULO_KERNEL_BODY int32_t stretchFlags(const FeedbackLoop& l, int32_t n)
 {
     const Integers frames = {0, 1, 2, 3, 4, 5, 6, 7};
     Integers lower, upper, blend;
     std::memcpy(&lower, l.pLower + n, sizeof(lower));
     std::memcpy(&upper, l.pUpper + n, sizeof(upper));
     std::memcpy(&blend, l.pBlendRead + n, sizeof(blend));
+    const Integers apart = (lower != l.pLower[n] + frames) | (upper != l.pLower[n] + 1 + frames);
+    const Integers blendApart = blend != l.pBlendRead[n] + frames;
     // Each becomes the number of frames after frame n at which that position is written.
     lower -= l.nWrite;
     upper -= l.nWrite;
@@ -187,46 +199,60 @@ UNDULO_KERNEL_BODY bool readsBefore(const FeedbackLoop& l, int32_t n)
     upper += (upper < 0) & l.nBuffer;
     blend += (blend < 0) & l.nBlendRing;
     const Integers inside = (lower <= frames) | (upper <= frames) | (blend < frames);
-    int32_t nAny = 0;
-    for (int32_t k = 0; k < kStretch; ++k)
-        nAny |= inside[k];
-    return nAny == 0;
+    Integers flags = (inside & kReachesInside) | (apart & kSweptApart) | (blendApart & kBlendApart);
+    flags |= UNDULO_ROTATE(flags, 4);
+    flags |= UNDULO_ROTATE(flags, 2);
+    flags |= UNDULO_ROTATE(flags, 1);
+    return flags[0];
 }
 
-// Ring positions nFrom onwards (wrapping at nLength) get the kStretch values of v.
+// Ring positions nPosition onwards (wrapping at nLength) get the kStretch values of v.
 UNDULO_KERNEL_BODY void writeStretch(float* pRing, int32_t& nPosition, int32_t nLength,
-                                     const float* pValues)
+                                     const Floats& v)
 {
     if (nPosition + kStretch < nLength)
     {
-        std::memcpy(pRing + nPosition, pValues, sizeof(float) * kStretch);
+        std::memcpy(pRing + nPosition, &v, sizeof(v));
         nPosition += kStretch;
         return;
     }
     for (int32_t k = 0; k < kStretch; ++k)
     {
-        pRing[nPosition] = pValues[k];
+        pRing[nPosition] = v[k];
         nPosition = nPosition + 1 == nLength ? 0 : nPosition + 1;
     }
 }
 
 // kStretch frames at once, with the operations of feedbackFrame in the same order for each:
 // all reads first (none of them sees this stretch's writes), then the inputs, then the writes.
-UNDULO_KERNEL_BODY void feedbackStretch(FeedbackLoop& l, const float* pIn, int32_t n)
+UNDULO_KERNEL_BODY void feedbackStretch(FeedbackLoop& l, const float* pIn, int32_t n,
+                                        int32_t nFlags)
 {
     const int32_t* pLower = l.pLower + n;
     const int32_t* pUpper = l.pUpper + n;
     const int32_t* pBlendRead = l.pBlendRead + n;
     const float* pRing = l.pRing;
     const float* pBlendRing = l.pBlendRing;
-    const Floats a = {pRing[pLower[0]], pRing[pLower[1]], pRing[pLower[2]], pRing[pLower[3]],
-                      pRing[pLower[4]], pRing[pLower[5]], pRing[pLower[6]], pRing[pLower[7]]};
-    const Floats b = {pRing[pUpper[0]], pRing[pUpper[1]], pRing[pUpper[2]], pRing[pUpper[3]],
-                      pRing[pUpper[4]], pRing[pUpper[5]], pRing[pUpper[6]], pRing[pUpper[7]]};
-    const Floats blendOut = {pBlendRing[pBlendRead[0]], pBlendRing[pBlendRead[1]],
-                             pBlendRing[pBlendRead[2]], pBlendRing[pBlendRead[3]],
-                             pBlendRing[pBlendRead[4]], pBlendRing[pBlendRead[5]],
-                             pBlendRing[pBlendRead[6]], pBlendRing[pBlendRead[7]]};
+    Floats a, b, blendOut;
+    if (!(nFlags & kSweptApart))
+    {
+        std::memcpy(&a, pRing + pLower[0], sizeof(a));
+        std::memcpy(&b, pRing + pLower[0] + 1, sizeof(b));
+    }
+    else
+    {
+        a = Floats{pRing[pLower[0]], pRing[pLower[1]], pRing[pLower[2]], pRing[pLower[3]],
+                   pRing[pLower[4]], pRing[pLower[5]], pRing[pLower[6]], pRing[pLower[7]]};
+        b = Floats{pRing[pUpper[0]], pRing[pUpper[1]], pRing[pUpper[2]], pRing[pUpper[3]],
+                   pRing[pUpper[4]], pRing[pUpper[5]], pRing[pUpper[6]], pRing[pUpper[7]]};
+    }
+    if (!(nFlags & kBlendApart))
+        std::memcpy(&blendOut, pBlendRing + pBlendRead[0], sizeof(blendOut));
+    else
+        blendOut =
+            Floats{pBlendRing[pBlendRead[0]], pBlendRing[pBlendRead[1]], pBlendRing[pBlendRead[2]],
+                   pBlendRing[pBlendRead[3]], pBlendRing[pBlendRead[4]], pBlendRing[pBlendRead[5]],
+                   pBlendRing[pBlendRead[6]], pBlendRing[pBlendRead[7]]};
     Floats weight, x;
     std::memcpy(&weight, l.pWeight + n, sizeof(weight));
     std::memcpy(&x, pIn + n, sizeof(x));
@@ -238,10 +264,8 @@ UNDULO_KERNEL_BODY void feedbackStretch(FeedbackLoop& l, const float* pIn, int32
     const Floats u = x - UNDULO_SHIFT_IN(l.fBlendState, blendStates) +
                      UNDULO_SHIFT_IN(l.fSweptState, sweptStates) +
                      UNDULO_SHIFT_IN(l.fPostGainState, postGainStates);
-    float values[kStretch];
-    std::memcpy(values, &u, sizeof(values));
-    writeStretch(l.pBlendRing, l.nBlendWrite, l.nBlendRing, values);
-    writeStretch(l.pRing, l.nWrite, l.nBuffer, values);
+    writeStretch(l.pBlendRing, l.nBlendWrite, l.nBlendRing, u);
+    writeStretch(l.pRing, l.nWrite, l.nBuffer, u);
     l.fBlendState = blendStates[kStretch - 1];
     l.fSweptState = sweptStates[kStretch - 1];
     l.fPostGainState = postGainStates[kStretch - 1];
@@ -256,11 +280,15 @@ UNDULO_KERNEL_BODY void runFeedbackInBody(FeedbackLoop& loop, const float* pIn, 
     int32_t n = nFrom;
     while (n < nTo)
     {
-        if (n + kStretch <= nTo && readsBefore(l, n))
+        if (n + kStretch <= nTo)
         {
-            feedbackStretch(l, pIn, n);
-            n += kStretch;
-            continue;
+            const int32_t nFlags = stretchFlags(l, n);
+            if (!(nFlags & kReachesInside))
+            {
+                feedbackStretch(l, pIn, n, nFlags);
+                n += kStretch;
+                continue;
+            }
         }
         const int32_t nEnd = std::min(n + kStretch, nTo);
         for (; n < nEnd; ++n)
