@@ -1,8 +1,11 @@
 #include "algo/CLfo.h"
 
+#include "algo/Select.h"
 #include "algo/Sine.h"
 #include "algo/VectorClones.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -45,6 +48,32 @@ UNDULO_KERNEL_BODY void scaleAndShiftBody(float* pValues, float fScale, float fS
 }
 UNDULO_VECTOR_KERNEL(scaleAndShift, (float* pValues, float fScale, float fShift, int32_t nFrames),
                      (pValues, fScale, fShift, nFrames))
+
+struct TriangleRun
+{
+    int32_t nFirst; // position - phase offset at the run's first frame
+    int32_t nPeriod;
+    int32_t nRiseEnd;
+    float fRiseSlope;
+    float fFallSlope;
+    float fCentre;
+};
+
+// The triangle's targets for nFrames frames in which the position does not wrap.
+UNDULO_KERNEL_BODY void triangleRunBody(float* pTo, TriangleRun run, int32_t nFrames)
+{
+    for (int32_t j = 0; j < nFrames; ++j)
+    {
+        int32_t q = run.nFirst + j;
+        q += q < 0 ? run.nPeriod : 0;
+        const float fRise = static_cast<float>(q) * run.fRiseSlope - 1.0f + run.fCentre;
+        const float fFall =
+            static_cast<float>(run.nPeriod - q) * run.fFallSlope - 1.0f + run.fCentre;
+        pTo[j] = selectFloat(q < run.nRiseEnd, fRise, fFall);
+    }
+}
+UNDULO_VECTOR_KERNEL(triangleRun, (float* pTo, TriangleRun run, int32_t nFrames),
+                     (pTo, run, nFrames))
 } // namespace
 
 CLfo::CLfo(int32_t nChannels, float fSampleRate, int32_t /*nBlockLength*/, int32_t nRampLength)
@@ -207,8 +236,8 @@ void CLfo::generateSine(float** ppOut, int32_t nFrames)
 void CLfo::generateSquare(float** ppOut, int32_t nFrames)
 {
     const int32_t nRamp = m_nRampLength;
-    const int32_t nHalf = m_nHalfPeriod;
-    const int32_t nSkew = m_nSkewSamples;
+    const int32_t nHighEnd = m_nHalfPeriod + m_nSkewSamples - 2 * m_nRampLength;
+    const int32_t nFallEnd = m_nHalfPeriod + m_nSkewSamples - m_nRampLength;
     const int32_t nPeriod = m_nPeriod;
     for (int32_t c = 0; c < m_nChannels; ++c)
     {
@@ -218,25 +247,48 @@ void CLfo::generateSquare(float** ppOut, int32_t nFrames)
         float fPrevious = m_pPreviousOutputs[c];
         for (int32_t j = 0; j < nFrames; ++j)
         {
-            int32_t q = nPosition - nOffset;
-            if (q < 0)
-                q += nPeriod;
+            const int32_t nUnshifted = nPosition - nOffset;
+            const int32_t q = nUnshifted < 0 ? nUnshifted + nPeriod : nUnshifted;
             float fTarget;
+            int32_t nLevelEnd = 0; // where a level's constant target ends; 0 on the edges
             if (q < nRamp)
                 fTarget = static_cast<float>(q) * m_fRampSlope + m_fCentre;
-            else if (q < nHalf + nSkew - 2 * nRamp)
+            else if (q < nHighEnd)
+            {
                 fTarget = m_fCentre + m_fAmplitude;
-            else if (q < nHalf + nSkew - nRamp)
-                fTarget = m_fAmplitude -
-                          static_cast<float>(q - nHalf - nSkew + 2 * nRamp) * m_fRampSlope +
+                nLevelEnd = nHighEnd;
+            }
+            else if (q < nFallEnd)
+                fTarget = m_fAmplitude - static_cast<float>(q - nFallEnd + nRamp) * m_fRampSlope +
                           m_fCentre;
             else if (q <= nPeriod)
+            {
                 fTarget = m_fCentre;
+                nLevelEnd = nPeriod + 1;
+            }
             else
                 fTarget = fPrevious;
             const float fValue = kSquareKeep * fPrevious + kSquareTake * fTarget;
             pOut[j] = fValue;
+            const bool bSettled = nLevelEnd > 0 && std::bit_cast<uint32_t>(fValue) ==
+                                                       std::bit_cast<uint32_t>(fPrevious);
             fPrevious = fValue;
+            if (bSettled && nPosition < nPeriod)
+            {
+                // The low-pass has settled on the level: the next frames give the same value
+                // while q stays on it, that is until the level ends, the position wraps or the
+                // unshifted q reaches 0.
+                int32_t nSame =
+                    std::min({nFrames - 1 - j, nLevelEnd - 1 - q, nPeriod - 1 - nPosition});
+                if (nUnshifted < 0)
+                    nSame = std::min(nSame, -nUnshifted - 1);
+                if (nSame > 0)
+                {
+                    std::fill(pOut + j + 1, pOut + j + 1 + nSame, fValue);
+                    nPosition += nSame;
+                    j += nSame;
+                }
+            }
             // At or past the period: a rate change can leave the position beyond a shorter one.
             if (++nPosition >= nPeriod)
                 nPosition -= nPeriod;
@@ -257,6 +309,25 @@ void CLfo::generateTriangle(float** ppOut, int32_t nFrames)
         int32_t nPosition = m_pPositions[c];
         float fPrevious = m_pPreviousOutputs[c];
         uint8_t bGlide = m_pGlideFlags[c];
+        if (!bGlide && nPosition < nPeriod)
+        {
+            // Without a glide each value is its target: whole runs up to the position's wrap.
+            for (int32_t j = 0; j < nFrames;)
+            {
+                const int32_t n = std::min(nFrames - j, nPeriod - nPosition);
+                triangleRun(pOut + j,
+                            TriangleRun{nPosition - nOffset, nPeriod, nRiseEnd, m_fRiseSlope,
+                                        m_fFallSlope, m_fCentre},
+                            n);
+                nPosition += n;
+                if (nPosition >= nPeriod)
+                    nPosition -= nPeriod;
+                j += n;
+            }
+            m_pPositions[c] = nPosition;
+            m_pPreviousOutputs[c] = pOut[nFrames - 1];
+            continue;
+        }
         for (int32_t j = 0; j < nFrames; ++j)
         {
             int32_t q = nPosition - nOffset;

@@ -221,3 +221,99 @@ TEST(LfoTest, PositionsPastAShortenedPeriodComeBackIntoIt)
         EXPECT_GE(lfo.getPosition(0), 0) << nShape;
     }
 }
+
+namespace
+{
+// The square and triangle frame by frame as the oscillator defines them (no skew, centre 0), for
+// one channel with a phase offset: the reference for the generators' runs and shortcuts.
+struct ReferenceShape
+{
+    int32_t nShape;
+    int32_t nPeriod;
+    int32_t nOffset;
+    float fAmplitude;
+    int32_t nPosition = 0;
+    float fPrevious = 0.0f;
+    bool bGlide = true;
+
+    float next()
+    {
+        int32_t q = nPosition - nOffset;
+        if (q < 0)
+            q += nPeriod;
+        const int32_t nHalf = nPeriod / 2;
+        const float fRampSlope = fAmplitude / 10.0f;
+        float fValue;
+        if (nShape == 1)
+        {
+            float fTarget = fPrevious;
+            if (q < 10)
+                fTarget = static_cast<float>(q) * fRampSlope + 0.0f;
+            else if (q < nHalf - 20)
+                fTarget = 0.0f + fAmplitude;
+            else if (q < nHalf - 10)
+                fTarget = fAmplitude - static_cast<float>(q - nHalf + 20) * fRampSlope + 0.0f;
+            else if (q <= nPeriod)
+                fTarget = 0.0f;
+            fValue = 0.99965f * fPrevious + 0.00035f * fTarget;
+        }
+        else
+        {
+            const float fSlope = (2.0f * fAmplitude) / static_cast<float>(nPeriod);
+            const float fTarget = q < nHalf
+                                      ? static_cast<float>(q) * fSlope - 1.0f + 0.0f
+                                      : static_cast<float>(nPeriod - q) * fSlope - 1.0f + 0.0f;
+            fValue = fTarget;
+            if (bGlide)
+            {
+                fValue = 0.99992f * fPrevious + 0.00008f * fTarget;
+                if (std::fabs(fTarget - fValue) < 0.1f)
+                    bGlide = false;
+            }
+        }
+        fPrevious = fValue;
+        if (++nPosition >= nPeriod)
+            nPosition -= nPeriod;
+        return fValue;
+    }
+};
+} // namespace
+
+// The generators work on whole runs (the triangle without a glide, the square once its low-pass
+// has settled on a level); over several periods, with a phase offset that shifts the position
+// across the period's end, they give the frame-by-frame bits.
+TEST(LfoTest, SquareAndTriangleRunsGiveTheFrameByFrameBits)
+{
+    struct Case
+    {
+        int32_t nShape;
+        float fHz;
+        int32_t nDegrees;
+        float fAmplitude;
+    };
+    for (const Case& c :
+         {Case{1, 0.2f, 0, 262.0f}, Case{1, 2.0f, 90, 40.0f}, Case{1, 10.0f, 270, 1.0f},
+          Case{2, 0.2f, 0, 262.0f}, Case{2, 3.0f, 90, 40.0f}, Case{2, 10.0f, 300, 500.0f}})
+    {
+        SCOPED_TRACE(c.nShape);
+        SCOPED_TRACE(c.fHz);
+        CLfo lfo(2, 44100.0f, kBlock, 10);
+        lfo.setShape(c.nShape);
+        lfo.setFrequency(c.fHz);
+        lfo.setAmplitude(c.fAmplitude);
+        lfo.setPhase(c.nDegrees, 1);
+        ReferenceShape reference{c.nShape, lfo.getPeriod(), lfo.getPhaseOffset(1), c.fAmplitude};
+        std::vector<float> left(kBlock), right(kBlock);
+        float* rows[2] = {left.data(), right.data()};
+        for (int32_t nBlock = 0; nBlock < 700; ++nBlock)
+        {
+            lfo.generate(rows, kBlock);
+            for (int32_t j = 0; j < kBlock; ++j)
+                ASSERT_EQ(right[j], reference.next()) << nBlock << " " << j;
+        }
+        if (c.nShape == 2)
+        {
+            EXPECT_FALSE(lfo.isGliding(1));
+        }
+    }
+}
