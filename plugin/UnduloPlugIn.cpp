@@ -21,7 +21,7 @@ constexpr LibraryVersion kRequiredPluginLib{2003, 4, 30, 0};
 UnduloPlugIn::UnduloPlugIn(audioMasterCallback host, EditorFactory makeEditor)
     : CPluginBasis(host, 1, 1, kUniqueId, kNumUnduloHostParams, kNumUnduloProgramParams,
                    kNumUnduloPrograms),
-      m_makeEditor(makeEditor)
+      m_pMakeEditor(makeEditor)
 {
     checkPluginLibVersion(kRequiredPluginLib);
 }
@@ -46,7 +46,7 @@ void UnduloPlugIn::setup()
     resources.name = "ui.bin";
     // The editor registers itself with this effect as its editor; its description defines the
     // store's parameters before the programs are built from them.
-    if (IPluginEditor* editor = m_makeEditor ? m_makeEditor(this, m_pStore, resources) : nullptr)
+    if (IPluginEditor* editor = m_pMakeEditor ? m_pMakeEditor(this, m_pStore, resources) : nullptr)
     {
         setPluginEditor(editor);
         editor->initDescription();

@@ -53,7 +53,7 @@ protected:
     // parameter's range (NaN gives the minimum).
     virtual void deliverParameter(int32_t index, float plain);
 
-    EditorFactory m_makeEditor;
+    EditorFactory m_pMakeEditor;
     UnduloAlgo* m_pAlgo = nullptr;
     int32_t m_nArrangedChannels = -1;
     int32_t m_nAlgoChannels = 1;
