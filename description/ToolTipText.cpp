@@ -23,6 +23,9 @@ constexpr Escape kEscapes[] = {
 
 const Escape* findEscape(char lead, char letter)
 {
+    // Most characters lead no escape; they need no search of the table.
+    if (lead != '\\' && lead != '/' && lead != '!' && lead != '%')
+        return nullptr;
     for (const Escape& escape : kEscapes)
         if (escape.lead == lead && escape.letter == letter)
             return &escape;
