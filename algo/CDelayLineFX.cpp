@@ -182,24 +182,32 @@ constexpr int32_t kBlendApart = 4;    // nor do the blend reads
 // The swept delay writes before it reads, so no frame may read a position written by itself or
 // an earlier frame of the stretch; the blend delay reads first, so only earlier frames count.
 // Mostly the reads move on by one position per frame: then they are plain loads.
-UNDULO_KERNEL_BODY int32_t stretchFlags(const FeedbackLoop& l, int32_t n)
+// nStretches stretches from frame n on, checked together against the writes from frame n on.
+UNDULO_KERNEL_BODY int32_t stretchFlags(const FeedbackLoop& l, int32_t n, int32_t nStretches)
 {
-    const Integers frames = {0, 1, 2, 3, 4, 5, 6, 7};
-    Integers lower, upper, blend;
-    std::memcpy(&lower, l.pLower + n, sizeof(lower));
-    std::memcpy(&upper, l.pUpper + n, sizeof(upper));
-    std::memcpy(&blend, l.pBlendRead + n, sizeof(blend));
-    const Integers apart = (lower != l.pLower[n] + frames) | (upper != l.pLower[n] + 1 + frames);
-    const Integers blendApart = blend != l.pBlendRead[n] + frames;
-    // Each becomes the number of frames after frame n at which that position is written.
-    lower -= l.nWrite;
-    upper -= l.nWrite;
-    blend -= l.nBlendWrite;
-    lower += (lower < 0) & l.nBuffer;
-    upper += (upper < 0) & l.nBuffer;
-    blend += (blend < 0) & l.nBlendRing;
-    const Integers inside = (lower <= frames) | (upper <= frames) | (blend < frames);
-    Integers flags = (inside & kReachesInside) | (apart & kSweptApart) | (blendApart & kBlendApart);
+    Integers flags = {};
+    for (int32_t nStretch = 0; nStretch < nStretches; ++nStretch)
+    {
+        const int32_t nFirst = n + nStretch * kStretch;
+        const Integers frames = Integers{0, 1, 2, 3, 4, 5, 6, 7} + nStretch * kStretch;
+        const Integers steps = {0, 1, 2, 3, 4, 5, 6, 7};
+        Integers lower, upper, blend;
+        std::memcpy(&lower, l.pLower + nFirst, sizeof(lower));
+        std::memcpy(&upper, l.pUpper + nFirst, sizeof(upper));
+        std::memcpy(&blend, l.pBlendRead + nFirst, sizeof(blend));
+        const Integers apart =
+            (lower != l.pLower[nFirst] + steps) | (upper != l.pLower[nFirst] + 1 + steps);
+        const Integers blendApart = blend != l.pBlendRead[nFirst] + steps;
+        // Each becomes the number of frames after frame n at which that position is written.
+        lower -= l.nWrite;
+        upper -= l.nWrite;
+        blend -= l.nBlendWrite;
+        lower += (lower < 0) & l.nBuffer;
+        upper += (upper < 0) & l.nBuffer;
+        blend += (blend < 0) & l.nBlendRing;
+        const Integers inside = (lower <= frames) | (upper <= frames) | (blend < frames);
+        flags |= (inside & kReachesInside) | (apart & kSweptApart) | (blendApart & kBlendApart);
+    }
     flags |= UNDULO_ROTATE(flags, 4);
     flags |= UNDULO_ROTATE(flags, 2);
     flags |= UNDULO_ROTATE(flags, 1);
@@ -280,9 +288,21 @@ UNDULO_KERNEL_BODY void runFeedbackInBody(FeedbackLoop& loop, const float* pIn, 
     int32_t n = nFrom;
     while (n < nTo)
     {
+        // Two stretches checked at once where they fit, else one.
+        if (n + 2 * kStretch <= nTo)
+        {
+            const int32_t nFlags = stretchFlags(l, n, 2);
+            if (!(nFlags & kReachesInside))
+            {
+                feedbackStretch(l, pIn, n, nFlags);
+                feedbackStretch(l, pIn, n + kStretch, nFlags);
+                n += 2 * kStretch;
+                continue;
+            }
+        }
         if (n + kStretch <= nTo)
         {
-            const int32_t nFlags = stretchFlags(l, n);
+            const int32_t nFlags = stretchFlags(l, n, 1);
             if (!(nFlags & kReachesInside))
             {
                 feedbackStretch(l, pIn, n, nFlags);
