@@ -42,14 +42,6 @@ protected:
         m_pid = fork();
         if (m_pid == 0)
         {
-            // fontconfig keeps process-wide caches that are lost when unloading the plug-in
-            // takes the library with it; kept loaded here, they stay reachable and
-            // LeakSanitizer still checks everything else of the host.
-            setenv("LD_PRELOAD", UNDULO_FONTCONFIG_LIBRARY, 1);
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            const std::string options =
-                std::string(asan ? asan : "") + ":verify_asan_link_order=0";
-            setenv("ASAN_OPTIONS", options.c_str(), 1);
             dup2(fds[1], 1);
             close(fds[0]);
             std::vector<char*> argv;
