@@ -1,6 +1,7 @@
 // The top-level window that undulo-host gives a plug-in's editor, titled and of a fixed size:
 // it tells when the window manager asks to close it, and its picture can be saved as PNG.
-// host/posix makes it on X11, on an XCB connection of its own (the display from DISPLAY).
+// host/posix makes it on X11, on an XCB connection of its own (the display from DISPLAY);
+// host/win32 makes a Win32 window.
 #pragma once
 
 #include <cstdint>
@@ -32,4 +33,5 @@ private:
     int m_nWidth;
     int m_nHeight;
     bool m_bOpen = true;
+    void* m_pNativeWindow = nullptr; // the HWND on Windows
 };

@@ -1,4 +1,4 @@
-// A VST 2.x plug-in library loaded with dlopen, and its entry point.
+// A VST 2.x plug-in library loaded with dlopen (LoadLibraryExW on Windows), and its entry point.
 #pragma once
 
 #include "vst/AEffect.h"

@@ -9,6 +9,7 @@
 #include "host/Names.h"
 #include "host/PluginOptions.h"
 #include "host/PresetFile.h"
+#include "host/Utf8Path.h"
 
 #include <cstdio>
 #include <fstream>
@@ -57,7 +58,7 @@ int CPresetCommand::run(const std::vector<std::string>& args)
 
     COutputFile output(outputPath);
     {
-        std::ofstream stream(output.getWritePath(), std::ios::binary | std::ios::trunc);
+        std::ofstream stream(pathOf(output.getWritePath()), std::ios::binary | std::ios::trunc);
         stream.write(reinterpret_cast<const char*>(bytes.data()),
                      static_cast<std::streamsize>(bytes.size()));
         stream.close();

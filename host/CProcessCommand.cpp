@@ -4,7 +4,9 @@
 #include "host/CHostError.h"
 #include "host/CPluginLibrary.h"
 #include "host/CProgressBar.h"
+#include "host/HostSystem.h"
 #include "host/PluginOptions.h"
+#include "host/Utf8Path.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,7 +30,7 @@ void checkDistinct(const std::string& input, const std::string& output)
     if (input == "-" || output == "-")
         return;
     std::error_code error;
-    if (std::filesystem::equivalent(input, output, error))
+    if (std::filesystem::equivalent(pathOf(input), pathOf(output), error))
         throw CHostError("IN and OUT are the same file ('" + output +
                              "'); the output would destroy the input",
                          CHostError::kUsage);
@@ -154,14 +156,14 @@ std::vector<std::string> CProcessCommand::batchOutputs(const Settings& settings)
     {
         if (input == "-")
             throw CHostError("a batch reads files, not standard input", CHostError::kUsage);
-        std::filesystem::path name = std::filesystem::path(input).filename();
+        std::filesystem::path name = pathOf(input).filename();
         if (!settings.render.format.type.empty())
             name.replace_extension(settings.render.format.type);
-        if (!names.insert(name.string()).second)
-            throw CHostError("two inputs would both be written to '" + name.string() + "' in '" +
+        if (!names.insert(utf8Of(name)).second)
+            throw CHostError("two inputs would both be written to '" + utf8Of(name) + "' in '" +
                                  settings.outputFolder + "'",
                              CHostError::kUsage);
-        outputs.push_back((std::filesystem::path(settings.outputFolder) / name).string());
+        outputs.push_back(utf8Of(pathOf(settings.outputFolder) / name));
         checkDistinct(input, outputs.back());
     }
     return outputs;
@@ -198,7 +200,7 @@ int CProcessCommand::runBatch(const Settings& settings, CPluginLibrary* library,
 {
     const std::vector<std::string> outputs = batchOutputs(settings);
     std::error_code error;
-    if (!std::filesystem::is_directory(settings.outputFolder, error))
+    if (!std::filesystem::is_directory(pathOf(settings.outputFolder), error))
         throw CHostError("--out-dir '" + settings.outputFolder + "' is not a folder");
     // One progress line for every file.
     int64_t nTotal = 0;
@@ -206,7 +208,7 @@ int CProcessCommand::runBatch(const Settings& settings, CPluginLibrary* library,
     for (const std::string& input : settings.inputs)
     {
         SF_INFO info = {};
-        if (SNDFILE* pFile = sf_open(input.c_str(), SFM_READ, &info))
+        if (SNDFILE* pFile = hostSystem::openSoundFile(input, SFM_READ, &info))
         {
             sf_close(pFile);
             nTotal += info.frames;

@@ -19,7 +19,7 @@ CSoundFile CSoundFile::openForReading(const std::string& path)
     const std::string name = describe(path, "standard input");
     SNDFILE* pFile = path == "-"
                          ? sf_open_fd(hostSystem::standardInput(), SFM_READ, &info, SF_FALSE)
-                         : sf_open(path.c_str(), SFM_READ, &info);
+                         : hostSystem::openSoundFile(path, SFM_READ, &info);
     if (!pFile)
         throw CHostError("cannot read audio file " + name + ": " + sf_strerror(nullptr));
     return CSoundFile(pFile, info, name);
@@ -35,7 +35,7 @@ CSoundFile CSoundFile::create(const std::string& path, const std::string& name, 
     const std::string shownName = describe(name, "standard output");
     SNDFILE* pFile = path == "-"
                          ? sf_open_fd(hostSystem::standardOutput(), SFM_WRITE, &info, SF_FALSE)
-                         : sf_open(path.c_str(), SFM_WRITE, &info);
+                         : hostSystem::openSoundFile(path, SFM_WRITE, &info);
     if (!pFile)
         throw CHostError("cannot create audio file " + shownName + ": " + sf_strerror(nullptr));
     // Integer formats clip rather than wrap a sample beyond full scale.

@@ -1,11 +1,21 @@
 // The operating-system services that undulo-host needs, one small function each, so that
-// each system supplies its own versions (host/posix holds the POSIX ones).
+// each system supplies its own versions (host/posix holds the POSIX ones, host/win32 the
+// Windows ones).
 #pragma once
 
+#include <sndfile.h>
+
 #include <string>
+#include <vector>
 
 namespace hostSystem
 {
+// Sets the process up and answers the command line's arguments after the program name, in
+// UTF-8. On Windows standard output is switched to binary (no "\r\n" for "\n", so that the output
+// is byte for byte that of Linux), and as argv holds the ANSI page, which loses characters,
+// the UTF-16 command line is read again.
+std::vector<std::string> prepareProcess(int argc, char** argv);
+
 // From now on an interrupt (Ctrl+C) or a request to terminate calls onInterrupt on a thread of
 // its own with the exit code to end with: 130 for an interrupt, 143 for a termination. A
 // broken pipe fails the write instead of ending the process. Call before starting threads.
@@ -14,6 +24,10 @@ void watchInterrupts(void (*onInterrupt)(int exitCode));
 // Whether standard error is a terminal, and its width in columns (0 when unknown).
 bool isErrorTerminal();
 int errorTerminalColumns();
+
+// Opens an audio file by its UTF-8 name (with the wide functions on Windows, where libsndfile
+// reads narrow names in the ANSI page).
+SNDFILE* openSoundFile(const std::string& path, int mode, SF_INFO* info);
 
 // Writes text to standard error at once, past any buffer.
 void writeError(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "host/CHostError.h"
 #include "host/CPluginInstance.h"
+#include "host/Utf8Path.h"
 
 #include "vst/Constants.h"
 #include "vst/Opcodes.h"
@@ -233,7 +234,7 @@ void applyProgram(CPluginInstance& plugin, const ProgramRecord& record,
 
 std::vector<unsigned char> readWhole(const std::string& path)
 {
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(pathOf(path), std::ios::binary);
     if (!stream)
         throw CHostError("cannot read preset file '" + path + "'");
     std::vector<unsigned char> bytes;

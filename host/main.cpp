@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     // Before any thread starts: an interrupt removes every unfinished output.
     hostSystem::watchInterrupts(&COutputFile::removeAllAndExit);
     const std::vector<std::unique_ptr<ICommand>> commands = makeCommands();
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> args = hostSystem::prepareProcess(argc, argv);
     try
     {
         if (args.empty())

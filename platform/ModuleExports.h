@@ -6,6 +6,8 @@
 //                                            a second exported name for target, even one that
 //                                            C++ reserves ("main").
 // Windows exports through the library's .def file, where an alias is one line.
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "platform/win32/ModuleExports.h"
+#else
 #include "platform/posix/ModuleExports.h"
 #endif

@@ -9,6 +9,11 @@
 
 namespace hostSystem
 {
+std::vector<std::string> prepareProcess(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 void watchInterrupts(void (*onInterrupt)(int exitCode))
 {
     std::signal(SIGPIPE, SIG_IGN);
@@ -28,6 +33,11 @@ void watchInterrupts(void (*onInterrupt)(int exitCode))
             onInterrupt(128 + nSignal);
         })
         .detach();
+}
+
+SNDFILE* openSoundFile(const std::string& path, int mode, SF_INFO* info)
+{
+    return sf_open(path.c_str(), mode, info);
 }
 
 bool isErrorTerminal()

@@ -1,24 +1,9 @@
 #include "platform/Module.h"
 
-#include <atomic>
 #include <dlfcn.h>
 
 namespace platform
 {
-namespace
-{
-std::atomic<ModuleHandle> g_module{nullptr};
-}
-
-ModuleHandle getModuleHandle()
-{
-    return g_module.load();
-}
-
-void setModuleHandle(ModuleHandle module)
-{
-    g_module.store(module);
-}
 
 void recordOwnModule()
 {

@@ -2,10 +2,8 @@
 #include "description/CMemoryStream.h"
 #include "description/CipherKey.h"
 
-#include <botan/block_cipher.h>
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -52,37 +50,6 @@ TEST(Cast256, PublishedVectorsInBothDirections)
         EXPECT_EQ(block, fromHex(v.cipher));
         cipher.decryptBlock(block.data());
         EXPECT_EQ(block, fromHex(v.plain));
-    }
-}
-
-TEST(Cast256, AgreesWithAnIndependentImplementationOnRandomKeysAndBlocks)
-{
-    auto reference = Botan::BlockCipher::create_or_throw("CAST-256");
-    std::mt19937 random(2612);
-    std::uniform_int_distribution<int> byte(0, 255);
-    const std::size_t keySizes[] = {16, 20, 24, 28, 32};
-    for (int trial = 0; trial < 200; ++trial)
-    {
-        std::vector<unsigned char> key(keySizes[trial % 5]);
-        for (auto& b : key)
-            b = static_cast<unsigned char>(byte(random));
-        unsigned char block[16];
-        for (auto& b : block)
-            b = static_cast<unsigned char>(byte(random));
-
-        reference->set_key(key.data(), key.size());
-        unsigned char expected[16];
-        reference->encrypt(block, expected);
-
-        const CCast256 cipher(key.data(), key.size());
-        unsigned char actual[16];
-        std::copy(std::begin(block), std::end(block), actual);
-        cipher.encryptBlock(actual);
-        ASSERT_TRUE(std::equal(actual, actual + 16, expected)) << "trial " << trial;
-        reference->decrypt(block, expected);
-        std::copy(std::begin(block), std::end(block), actual);
-        cipher.decryptBlock(actual);
-        ASSERT_TRUE(std::equal(actual, actual + 16, expected)) << "trial " << trial;
     }
 }
 

@@ -207,6 +207,7 @@ TEST(Audio, ProcessingAllocatesNothing)
 {
     PluginHost host;
     host.resume();
+    allocation::watchModule(PluginHost::library());
     const std::vector<float> signal = makeSignal(512);
     std::vector<float> out(512);
     size_t allocations = 0;

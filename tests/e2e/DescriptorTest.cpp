@@ -14,6 +14,7 @@ intptr_t refusingHost(AEffect*, int32_t, int32_t, intptr_t, void*, float)
     return 0;
 }
 
+#ifndef _WIN32
 // The dynamic symbols the library defines, as the system's nm lists them.
 std::set<std::string> definedDynamicSymbols()
 {
@@ -32,8 +33,11 @@ std::set<std::string> definedDynamicSymbols()
     pclose(pipe);
     return symbols;
 }
+#endif
 } // namespace
 
+// On Windows the DLL's exports and imports are checked by CheckDllLinkage.cmake (objdump).
+#ifndef _WIN32
 TEST(Entry, ExportsOnlyTheThreeEntryPoints)
 {
     ASSERT_NE(PluginHost::library(), nullptr) << dlerror();
@@ -59,6 +63,8 @@ TEST(Entry, LoadsWithEverySymbolResolved)
     EXPECT_EQ(output.find("undefined symbol"), std::string::npos) << output;
     EXPECT_EQ(output.find("not found"), std::string::npos) << output;
 }
+
+#endif
 
 TEST(Entry, AsksForTheVersionFirstAndNeedsAVst2Host)
 {

@@ -1,40 +1,45 @@
 // The command-line host's info and process commands on the built plug-in.
+#include "tests/e2e/RunProgram.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
 namespace
 {
-// Runs a command line; answers its exit status and standard output.
+// Runs a command line; answers its exit status and what it wrote.
 int run(const std::string& command, std::string* output = nullptr)
 {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    size_t n;
-    std::string text;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        text.append(buffer, n);
-    const int status = pclose(pipe);
+    const ProgramResult result = runCommandLine(command);
     if (output)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        *output = result.output;
+    return result.exitCode;
+}
+
+std::string utf8(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 std::vector<float> readSound(const std::string& path, int* rate)
 {
     SF_INFO info{};
+#ifdef _WIN32
+    // libsndfile's narrow names are in the ANSI page there.
+    SNDFILE* file = sf_wchar_open(widen(path).c_str(), SFM_READ, &info);
+#else
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+#endif
     if (!file)
         return {};
     std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
@@ -49,8 +54,8 @@ class HostToolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir =
-            std::filesystem::temp_directory_path() / ("undulo-e2e-" + std::to_string(::getpid()));
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_dir = std::filesystem::temp_directory_path() / ("undulo-e2e-" + std::to_string(stamp));
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
@@ -72,8 +77,10 @@ TEST_F(HostToolTest, InfoListsTheEffect)
 
 TEST_F(HostToolTest, ProcessRendersAProgram)
 {
-    const std::string signal = (m_dir / "signal.wav").string();
-    const std::string wet = (m_dir / "sea sick.wav").string();
+    const std::string signal = utf8(m_dir / "signal.wav");
+    // A name beyond ASCII and the ANSI page: it must survive the command line and the file
+    // functions on Windows as on Linux.
+    const std::string wet = utf8(m_dir / u8"sea sick \u00FC\u4E2D.wav");
     std::string out;
     ASSERT_EQ(run(std::string(UNDULO_RENDER_PATH) + " --signal " + signal + " --seconds 2", &out),
               0)
@@ -111,16 +118,8 @@ namespace
 {
 std::string readBytes(const std::filesystem::path& path)
 {
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(file);
-    }
-    return bytes;
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 std::string host()

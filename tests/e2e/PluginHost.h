@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +20,28 @@
 #include <string>
 #include <vector>
 
-// Loads the built plug-in with dlopen and drives it only through the binary interface, as a
-// host does, with the recording host callback.
+// Loads the built plug-in with dlopen (LoadLibraryExW on Windows) and drives it only through the
+// binary interface, as a host does, with the recording host callback.
 class PluginHost
 {
 public:
     using Entry = AEffect* (*)(audioMasterCallback);
 
+#ifdef _WIN32
+    static void* library()
+    {
+        static void* handle = ::LoadLibraryExW(UNDULO_PLUGIN_WPATH, nullptr, 0);
+        return handle;
+    }
+
+    static Entry entry(const char* name = "VSTPluginMain")
+    {
+        void* handle = library();
+        return handle ? reinterpret_cast<Entry>(reinterpret_cast<void*>(
+                            ::GetProcAddress(static_cast<HMODULE>(handle), name)))
+                      : nullptr;
+    }
+#else
     static void* library()
     {
         static void* handle = dlopen(UNDULO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
@@ -34,6 +53,7 @@ public:
         void* handle = library();
         return handle ? reinterpret_cast<Entry>(dlsym(handle, name)) : nullptr;
     }
+#endif
 
     PluginHost()
     {
@@ -49,7 +69,10 @@ public:
     PluginHost(const PluginHost&) = delete;
     PluginHost& operator=(const PluginHost&) = delete;
 
-    AEffect* effect() const { return m_pEffect; }
+    AEffect* effect() const
+    {
+        return m_pEffect;
+    }
 
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                       float opt = 0.0f)
@@ -61,7 +84,10 @@ public:
     {
         m_pEffect->setParameter(m_pEffect, index, value);
     }
-    float getParameter(int32_t index) { return m_pEffect->getParameter(m_pEffect, index); }
+    float getParameter(int32_t index)
+    {
+        return m_pEffect->getParameter(m_pEffect, index);
+    }
 
     std::string text(int32_t opcode, int32_t index = 0)
     {
@@ -70,8 +96,14 @@ public:
         return buffer;
     }
 
-    void resume() { dispatch(effMainsChanged, 0, 1); }
-    void suspend() { dispatch(effMainsChanged, 0, 0); }
+    void resume()
+    {
+        dispatch(effMainsChanged, 0, 1);
+    }
+    void suspend()
+    {
+        dispatch(effMainsChanged, 0, 0);
+    }
 
     // One processing call on a single channel.
     void process(const float* in, float* out, int32_t frames)

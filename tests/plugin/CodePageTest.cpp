@@ -32,7 +32,11 @@ TEST(CodePage, Utf8ReachesTheAnsiPage)
         {"\xF0\x9F\x8E\xB5!", "?!"},        // outside the basic plane: one character, one '?'
         {"\xC3", "?"},                      // cut sequence
         {"a\x80z", "a?z"},                  // stray continuation byte
-        {"\xC0\xAF", "?"},                  // overlong form
+#ifdef _WIN32
+        {"\xC0\xAF", "??"}, // overlong form: the system replaces each of its bytes
+#else
+        {"\xC0\xAF", "?"}, // overlong form
+#endif
     };
     for (const Case& c : cases)
         EXPECT_EQ(utf8ToAnsi(c.utf8), c.ansi) << c.utf8;

@@ -10,6 +10,9 @@
 // their free memory they never allocated. Under them only operator new counts.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define UNDULO_COUNT_MALLOC 0
+#elif defined(_WIN32)
+// The C runtime's malloc is a DLL's and cannot be replaced; watchModule counts it instead.
+#define UNDULO_COUNT_MALLOC 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define UNDULO_COUNT_MALLOC 0
@@ -42,10 +45,26 @@ void* allocate(std::size_t size)
 void* allocateAligned(std::size_t size, std::align_val_t alignment)
 {
     noteAllocation();
+#ifdef _WIN32
+    void* p = _aligned_malloc(size ? size : 1, static_cast<std::size_t>(alignment));
+    if (!p)
+        throw std::bad_alloc();
+#else
     void* p = nullptr;
     if (posix_memalign(&p, static_cast<std::size_t>(alignment), size ? size : 1) != 0)
         throw std::bad_alloc();
+#endif
     return p;
+}
+
+// Memory from allocateAligned.
+void releaseAligned(void* p)
+{
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 } // namespace
 
@@ -67,6 +86,16 @@ bool countsMalloc()
 {
     return UNDULO_COUNT_MALLOC != 0;
 }
+
+#ifdef _WIN32
+// The counting wrappers of ImportWatchWin32.cpp note through here.
+void noteForeignAllocation()
+{
+    noteAllocation();
+}
+#else
+void watchModule(void*) {}
+#endif
 } // namespace allocation
 
 // The replaced global allocation functions, seen by the loaded plug-in too.
@@ -114,19 +143,19 @@ void operator delete[](void* p, std::size_t) noexcept
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    releaseAligned(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    releaseAligned(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    releaseAligned(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    releaseAligned(p);
 }
 
 #if UNDULO_COUNT_MALLOC

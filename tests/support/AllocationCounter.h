@@ -11,4 +11,9 @@ void start();
 std::size_t stop();
 // Whether malloc, calloc and realloc are counted in this build (not under a sanitizer).
 bool countsMalloc();
+// Counts the allocations of a loaded library that carries its own C++ runtime, as a Windows DLL
+// linked -static does, whose operator new the program's replacement never reaches: the
+// library's imports of the C runtime's allocation functions are redirected to counting ones.
+// Nothing to do where the program's replacements reach the library.
+void watchModule(void* module);
 } // namespace allocation

@@ -1,5 +1,6 @@
 #include "Probes.h"
 
+#include "platform/SystemColors.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CFrame.h"
 #include "toolkit/CViewContainer.h"
@@ -175,10 +176,13 @@ TEST(CFrameTest, TransparentFrameBlendsItsBackgroundOverTheButtonFace)
     background->forget();
     frame->setTransparency(true);
     frame->idle();
-    EXPECT_EQ(frame->getCanvas().getPixel(0, 0), (CColor{240, 240, 240, 255}));
+    // The system's button face (a fixed grey on Linux, the desktop's colour on Windows).
+    const platform::SystemColor face = platform::getButtonFaceColor();
+    EXPECT_EQ(frame->getCanvas().getPixel(0, 0), (CColor{face.red, face.green, face.blue, 255}));
     EXPECT_EQ(frame->getCanvas().getPixel(1, 0), (CColor{0, 0, 0, 255}));
-    const std::uint8_t mixed = (240 * 204 + 127) / 255;
-    EXPECT_EQ(frame->getCanvas().getPixel(2, 0), (CColor{mixed, mixed, mixed, 255}));
+    auto mix = [](std::uint8_t channel) { return std::uint8_t((channel * 204 + 127) / 255); };
+    EXPECT_EQ(frame->getCanvas().getPixel(2, 0),
+              (CColor{mix(face.red), mix(face.green), mix(face.blue), 255}));
     frame->forget();
 }
 
@@ -195,7 +199,8 @@ TEST(CFrameTest, AnOpaqueBackgroundSmallerThanTheFrameLeavesTheButtonFaceBeyondI
     frame->setTransparency(true);
     frame->getCanvas().clear(kBlueCColor);
     frame->redraw();
-    const CColor face{240, 240, 240, 255};
+    const platform::SystemColor system = platform::getButtonFaceColor();
+    const CColor face{system.red, system.green, system.blue, 255};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(frame->getCanvas().getPixel(x, y), x < 2 && y < 2 ? kRedCColor : face)

@@ -46,7 +46,14 @@ TEST(TextTest, StandardFontsFindRealFaces)
     {
         const std::int32_t face = cache.findFace(CFontDesc(name, 12));
         ASSERT_GE(face, 0) << name;
+#ifndef _WIN32
+        // Windows hands out the font's bytes, not its file.
         EXPECT_FALSE(cache.getFacePath(face).empty());
+#endif
+        const CFontCache::Glyph* glyph = cache.getGlyph(face, 12, U'A');
+        ASSERT_NE(glyph, nullptr) << name;
+        EXPECT_GT(glyph->advance, 0) << name;
+        EXPECT_FALSE(glyph->coverage.empty()) << name;
     }
     // Arial resolves to its metric twin where Arial itself is not installed.
     const std::string family = cache.getFaceFamily(cache.findFace(CFontDesc("Arial", 12)));

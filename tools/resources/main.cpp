@@ -2,9 +2,11 @@
 //
 //   undulo-resources --output FILE --key HEX32
 //                    [--encipher TYPE ID FILE]... [--raw TYPE ID FILE]...
+//   undulo-resources --bytes-output FILE --key HEX32 --encipher TYPE ID FILE
 //
 // --encipher pads the file with NUL bytes to whole 16-byte blocks and enciphers it with CAST-256
-// (ECB) under the key; --raw embeds the file as it is.
+// (ECB) under the key; --raw embeds the file as it is. --bytes-output writes the bytes of the one
+// resource as they are, for a Windows resource script to include.
 
 #include "description/CMemoryStream.h"
 #include "description/CipherKey.h"
@@ -71,6 +73,7 @@ std::vector<unsigned char> encipher(const CipherKey& key, const std::vector<unsi
 int run(int argc, char** argv)
 {
     std::string outputPath;
+    std::string bytesOutputPath;
     std::string keyText;
     struct Item
     {
@@ -85,6 +88,8 @@ int run(int argc, char** argv)
         const std::string option = argv[i];
         if (option == "--output" && i + 1 < argc)
             outputPath = argv[++i];
+        else if (option == "--bytes-output" && i + 1 < argc)
+            bytesOutputPath = argv[++i];
         else if (option == "--key" && i + 1 < argc)
             keyText = argv[++i];
         else if ((option == "--encipher" || option == "--raw") && i + 3 < argc)
@@ -95,10 +100,13 @@ int run(int argc, char** argv)
         else
             throw std::runtime_error("unexpected argument " + option);
     }
-    if (outputPath.empty())
-        throw std::runtime_error("--output is required");
+    if (outputPath.empty() == bytesOutputPath.empty())
+        throw std::runtime_error("exactly one of --output and --bytes-output is required");
+    if (!bytesOutputPath.empty() && items.size() != 1)
+        throw std::runtime_error("--bytes-output takes exactly one resource");
 
     CResourceSourceWriter writer;
+    std::vector<unsigned char> lastBytes;
     for (const Item& item : items)
     {
         std::vector<unsigned char> bytes = readFile(item.path);
@@ -108,12 +116,19 @@ int run(int argc, char** argv)
                 throw std::runtime_error("--encipher needs --key");
             bytes = encipher(parseKey(keyText), bytes);
         }
+        lastBytes = bytes;
         writer.add(item.type, parseId(item.id), std::move(bytes));
     }
 
-    // Write to a string first, so that a failure leaves no half-written source behind.
+    // Write to a string first, so that a failure leaves no half-written file behind.
     std::ostringstream source;
-    writer.write(source);
+    if (bytesOutputPath.empty())
+        writer.write(source);
+    else
+        source.write(reinterpret_cast<const char*>(lastBytes.data()),
+                     static_cast<std::streamsize>(lastBytes.size()));
+    if (!bytesOutputPath.empty())
+        outputPath = bytesOutputPath;
     std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
     out << source.str();
     out.close();

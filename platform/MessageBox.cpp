@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
-#include <cstdio>
+#include "platform/SystemMessageBox.h"
+
 #include <utility>
 
 namespace platform
@@ -23,9 +24,12 @@ void showMessageBox(const char* title, const char* text)
         sink()(t, m);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", t, m);
+    showSystemMessageBox(t, m);
 }
 
-MessageSink setMessageSink(MessageSink next) { return std::exchange(sink(), std::move(next)); }
+MessageSink setMessageSink(MessageSink next)
+{
+    return std::exchange(sink(), std::move(next));
+}
 
 } // namespace platform

@@ -1,0 +1,140 @@
+#include "host/CEditorWindow.h"
+
+#include "host/CHostError.h"
+
+#include <windows.h>
+
+#include <png.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr wchar_t kClassName[] = L"UnduloHostEditorWindow";
+
+// A close request only marks the window; pollEvents reports it and the destructor destroys it.
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE)
+    {
+        if (auto* open = reinterpret_cast<bool*>(::GetWindowLongPtrW(window, GWLP_USERDATA)))
+            *open = false;
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::wstring toWide(const std::string& text)
+{
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
+    if (size > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
+    wide.resize(size > 0 ? static_cast<std::size_t>(size - 1) : 0);
+    return wide;
+}
+} // namespace
+
+CEditorWindow::CEditorWindow(const std::string& title, int width, int height)
+    : m_nWidth(width > 0 ? width : 1), m_nHeight(height > 0 ? height : 1)
+{
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = kClassName;
+    ::RegisterClassExW(&windowClass); // fails harmlessly when already registered
+    // A fixed size: a caption and a close box, no sizing border; the client area is the editor's.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    RECT frame{0, 0, m_nWidth, m_nHeight};
+    ::AdjustWindowRectEx(&frame, style, FALSE, 0);
+    HWND window = ::CreateWindowExW(0, kClassName, toWide(title).c_str(), style, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, frame.right - frame.left,
+                                    frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    if (!window)
+        throw CHostError("cannot open a window for the editor");
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_bOpen));
+    ::ShowWindow(window, SW_SHOWNORMAL);
+    ::UpdateWindow(window);
+    m_pNativeWindow = window;
+}
+
+CEditorWindow::~CEditorWindow()
+{
+    if (m_pNativeWindow)
+        ::DestroyWindow(static_cast<HWND>(m_pNativeWindow));
+}
+
+void* CEditorWindow::getHandle() const
+{
+    return m_pNativeWindow;
+}
+
+// Every message of this thread, the editor's child window included.
+bool CEditorWindow::pollEvents()
+{
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    if (!::IsWindow(static_cast<HWND>(m_pNativeWindow)))
+        m_bOpen = false;
+    return m_bOpen;
+}
+
+void CEditorWindow::savePng(const std::string& path) const
+{
+    HWND window = static_cast<HWND>(m_pNativeWindow);
+    HDC screen = ::GetDC(window);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = m_nWidth;
+    info.bmiHeader.biHeight = -m_nHeight; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool copied = false;
+    if (bitmap)
+    {
+        HGDIOBJ previous = ::SelectObject(memory, bitmap);
+        // What the client area shows, child windows included.
+        copied = ::BitBlt(memory, 0, 0, m_nWidth, m_nHeight, screen, 0, 0, SRCCOPY) != 0;
+        ::GdiFlush();
+        ::SelectObject(memory, previous);
+    }
+    std::vector<std::uint8_t> rgb(std::size_t(m_nWidth) * m_nHeight * 3);
+    if (copied)
+    {
+        // Blue, green, red, unused: one 32-bit pixel each.
+        const auto* pixels = static_cast<const std::uint8_t*>(bits);
+        for (int i = 0; i < m_nWidth * m_nHeight; ++i)
+        {
+            rgb[std::size_t(i) * 3] = pixels[std::size_t(i) * 4 + 2];
+            rgb[std::size_t(i) * 3 + 1] = pixels[std::size_t(i) * 4 + 1];
+            rgb[std::size_t(i) * 3 + 2] = pixels[std::size_t(i) * 4];
+        }
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, screen);
+    if (!copied)
+        throw CHostError("cannot read the editor window's picture");
+
+    png_image picture{};
+    picture.version = PNG_IMAGE_VERSION;
+    picture.width = std::uint32_t(m_nWidth);
+    picture.height = std::uint32_t(m_nHeight);
+    picture.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&picture, path.c_str(), 0, rgb.data(), m_nWidth * 3, nullptr))
+        throw CHostError("cannot write " + path + ": " + picture.message);
+}
