@@ -93,6 +93,8 @@ public:
     virtual void onWindowExposed(const WindowArea& area) = 0;
     // The timer started with startTimer has run out (once per start).
     virtual void onWindowTimer() = 0;
+    // The keyboard focus went elsewhere (the user went on in another window).
+    virtual void onWindowFocusLost() {}
 };
 
 class IChildWindow

@@ -160,3 +160,10 @@ void CFrameWindow::onWindowTimer()
     if (CTooltipSupport* tooltips = m_pFrame->getTooltipSupport())
         tooltips->idle();
 }
+
+// Typing went elsewhere: a text being edited keeps what was typed, as after a click outside it.
+void CFrameWindow::onWindowFocusLost()
+{
+    if (m_pFrame->getFocusView())
+        m_pFrame->setFocusView(nullptr);
+}

@@ -47,6 +47,7 @@ public:
     void onWindowKeyUp(const VstKeyCode& key) override;
     void onWindowExposed(const platform::WindowArea& area) override;
     void onWindowTimer() override;
+    void onWindowFocusLost() override;
 
 private:
     explicit CFrameWindow(CFrame* frame) : m_pFrame(frame) {}

@@ -25,7 +25,8 @@ namespace
 constexpr std::uint32_t kWindowEvents =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
     XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-    XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+    XCB_EVENT_MASK_FOCUS_CHANGE;
 constexpr std::uint16_t kHeldButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
 // A second press within this time (ms) and distance (pixels) of the first is a double click.
 constexpr std::uint32_t kDoubleClickTime = 400;
@@ -313,6 +314,16 @@ void CX11ChildWindow::handle(const xcb_generic_event_t* event)
     case XCB_EXPOSE:
         onExpose(*reinterpret_cast<const xcb_expose_event_t*>(event));
         break;
+    case XCB_FOCUS_OUT:
+    {
+        // Focus that really went to another window; not a grab's passing steal, nor the
+        // pointer's focus.
+        const auto& focus = *reinterpret_cast<const xcb_focus_out_event_t*>(event);
+        if (focus.event == m_window && focus.mode == XCB_NOTIFY_MODE_NORMAL &&
+            focus.detail != XCB_NOTIFY_DETAIL_INFERIOR && focus.detail != XCB_NOTIFY_DETAIL_POINTER)
+            m_pSink->onWindowFocusLost();
+        break;
+    }
     case XCB_DESTROY_NOTIFY:
         if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == m_window)
         {

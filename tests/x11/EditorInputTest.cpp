@@ -177,5 +177,15 @@ TEST_F(EditorInputTest, ClickingOutsideCommitsTheTypedDelay)
     EXPECT_NEAR(delayMs(), 7.0f, 1e-4f);
 }
 
+TEST_F(EditorInputTest, FocusGoingToTheHostCommitsTheTypedDelay)
+{
+    click(placeOf("EditDelay"));
+    type("8");
+    // The host takes the keyboard back, as when the user clicks into its own window.
+    xcb_set_input_focus(m_pDisplay->connection(), XCB_INPUT_FOCUS_PARENT, m_host, XCB_CURRENT_TIME);
+    settle(m_effect);
+    EXPECT_NEAR(delayMs(), 8.0f, 1e-4f);
+}
+
 } // namespace
 } // namespace x11test
