@@ -4,8 +4,9 @@
 #include "host/CChannelPlan.h"
 #include "host/CPluginInstance.h"
 #include "host/CPluginLibrary.h"
+#include "host/CRenderJob.h"
 #include "host/ParameterValues.h"
-#include "host/PresetFile.h"
+#include "host/PluginOptions.h"
 
 #include "vst/Constants.h"
 #include "vst/Opcodes.h"
@@ -83,18 +84,18 @@ const char* categoryName(intptr_t category)
 
 std::string CInfoCommand::getHelp() const
 {
-    return "usage: undulo-host info PLUGIN [--programs] [--program N|NAME] [--preset FILE]\n"
+    return "usage: undulo-host info PLUGIN [--programs] [options]\n"
            "  Loads PLUGIN (a VST 2.x shared library), resumes it at 44100 Hz with blocks of\n"
            "  512 frames and prints its descriptor (magic, flags, inputs, outputs, parameters,\n"
            "  programs, unique ID, version), effect name, vendor, product, category, VST\n"
            "  version, latency, how many instances and output channels a mono and a stereo\n"
            "  file get, every parameter with its name, display text and label, its\n"
            "  normalised value, its range (the display texts at 0 and 1), its choices when it\n"
-           "  has a few, and whether it takes text entry; then the program names.\n"
+           "  has a few, and whether it takes text entry; then the program names. The\n"
+           "  set-up options of process apply first, so that info shows what they give.\n"
            "options:\n"
-           "  --programs           list every program with each parameter's display text\n"
-           "  --program N|NAME     select that program first (any case)\n"
-           "  --preset FILE        load a VST 2.x preset (.fxp) or bank (.fxb) first\n";
+           "  --programs           list every program with each parameter's display text\n" +
+           pluginOptionsHelp();
 }
 
 namespace
@@ -135,23 +136,23 @@ void printParameters(CPluginInstance& plugin, const char* indent, bool details)
 
 int CInfoCommand::run(const std::vector<std::string>& args)
 {
-    const CArguments arguments(getName(), args,
-                               {{"programs", false}, {"program", true}, {"preset", true}});
+    std::vector<CArguments::Option> options = pluginOptions();
+    options.push_back({"programs", false});
+    const CArguments arguments(getName(), args, options);
     arguments.expectPositional(1, "PLUGIN");
     const std::string& path = arguments.getPositional()[0];
+    std::string presetPath;
+    std::string program;
+    std::vector<ParameterRequest> parameters;
+    readPluginOptions(arguments, presetPath, program, parameters);
 
     CPluginLibrary library(path);
+    const InstanceSetUp setUp = InstanceSetUp::resolve(library, presetPath, program, parameters);
     std::unique_ptr<CPluginInstance> pInstance = library.createInstance();
     CPluginInstance& plugin = *pInstance;
     const AEffect& effect = plugin.getEffect();
 
-    plugin.open();
-    plugin.setSampleRate(kInfoSampleRate);
-    plugin.setBlockSize(kInfoBlockSize);
-    if (arguments.has("preset"))
-        loadPreset(plugin, arguments.get("preset"));
-    if (arguments.has("program"))
-        plugin.setProgram(findProgram(plugin, arguments.get("program")));
+    setUp.apply(plugin, kInfoSampleRate, kInfoBlockSize);
     plugin.resume();
 
     intptr_t nAnswer = 0;

@@ -11,7 +11,7 @@
 namespace
 {
 // A plug-in with more inputs or outputs than this is taken as broken.
-constexpr int32_t kMaxPins = 64;
+constexpr int32_t kMaxPins = kMaxPlanes;
 
 void checkPins(const AEffect& effect)
 {
@@ -29,14 +29,16 @@ struct CPluginRack::Slot
 {
     std::unique_ptr<CPluginInstance> plugin;
     ChannelPlan::Group group;
+    int mainInputs;
     std::vector<std::vector<float>> inputs;
     std::vector<std::vector<float>> outputs;
     std::vector<float*> inputPointers;
     std::vector<float*> outputPointers;
 
     Slot(const ChannelPlan& plan, const ChannelPlan::Group& layout, int32_t blockSize)
-        : group(layout), inputs(static_cast<size_t>(plan.inputs),
-                                std::vector<float>(static_cast<size_t>(blockSize))),
+        : group(layout), mainInputs(plan.mainInputs),
+          inputs(static_cast<size_t>(plan.inputs),
+                 std::vector<float>(static_cast<size_t>(blockSize))),
           outputs(static_cast<size_t>(plan.outputs),
                   std::vector<float>(static_cast<size_t>(blockSize)))
     {
@@ -61,7 +63,8 @@ struct CPluginRack::Slot
             }
             for (size_t i = 0; i < inputs.size(); ++i)
             {
-                const int nChannel = group.spreadsMono ? 0 : static_cast<int>(i);
+                const int nInput = static_cast<int>(i);
+                const int nChannel = group.spreadsMono && nInput < mainInputs ? 0 : nInput;
                 if (nChannel < group.channels)
                     inputPointers[i] = in.getBlock(group.firstChannel + nChannel, b);
                 else

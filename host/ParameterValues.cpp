@@ -43,13 +43,90 @@ bool parseLeadingNumber(const std::string& text, double& value, double& toleranc
     const std::string trimmed = trimSpaces(text);
     char* pEnd = nullptr;
     value = std::strtod(trimmed.c_str(), &pEnd);
-    if (pEnd == trimmed.c_str() || !std::isfinite(value))
-        return false;
+    if (pEnd == trimmed.c_str() || std::isnan(value))
+        return false; // "-inf dB" is a number: the bottom of a level's range
+    if (std::isinf(value))
+    {
+        tolerance = 0.0;
+        return true;
+    }
     const std::string number(trimmed.c_str(), static_cast<size_t>(pEnd - trimmed.c_str()));
     const size_t nDot = number.find('.');
     const int nDecimals =
         nDot == std::string::npos ? 0 : static_cast<int>(number.size() - nDot - 1);
     tolerance = 0.5 * std::pow(10.0, -nDecimals);
+    return true;
+}
+
+// The number the parameter shows at a normalised value (NaN when it shows none).
+double displayedNumber(CPluginInstance& plugin, int32_t index, float normalised)
+{
+    double fValue = 0.0;
+    double fTolerance = 0.0;
+    return parseLeadingNumber(plugin.getParameterDisplayAt(index, normalised), fValue, fTolerance)
+               ? fValue
+               : std::nan("");
+}
+
+// The first normalised value at which the parameter shows target or more (rising displays;
+// falling ones are searched as their negation), found by halving.
+float firstShowing(CPluginInstance& plugin, int32_t index, double target, bool rising)
+{
+    constexpr int kHalvings = 32;
+    float fLow = 0.0f;
+    float fHigh = 1.0f;
+    for (int i = 0; i < kHalvings; ++i)
+    {
+        const float fMiddle = (fLow + fHigh) * 0.5f;
+        if (fMiddle <= fLow || fMiddle >= fHigh)
+            break;
+        const double fShown = displayedNumber(plugin, index, fMiddle);
+        if ((rising ? fShown : -fShown) >= (rising ? target : -target))
+            fHigh = fMiddle;
+        else
+            fLow = fMiddle;
+    }
+    return fHigh;
+}
+
+// For a parameter without text entry: the normalised value whose display shows value, in the
+// middle of the values that show the same text. Answers false when the display does not come
+// within its own rounding of value (a display that does not rise or fall steadily).
+bool findShowing(CPluginInstance& plugin, int32_t index, double value, float& normalised)
+{
+    if (std::isinf(value))
+    {
+        for (const float fEnd : {0.0f, 1.0f})
+            if (displayedNumber(plugin, index, fEnd) == value)
+            {
+                normalised = fEnd;
+                return true;
+            }
+        return false;
+    }
+    const bool bRising =
+        displayedNumber(plugin, index, 1.0f) >= displayedNumber(plugin, index, 0.0f);
+    const float fAbove = firstShowing(plugin, index, value, bRising);
+    float fBest = fAbove;
+    for (const float fCandidate : {fAbove, std::nextafter(fAbove, 0.0f)})
+        if (std::fabs(displayedNumber(plugin, index, fCandidate) - value) <
+            std::fabs(displayedNumber(plugin, index, fBest) - value))
+            fBest = fCandidate;
+    const std::string text = plugin.getParameterDisplayAt(index, fBest);
+    double fShown = 0.0;
+    double fTolerance = 0.0;
+    if (!parseLeadingNumber(text, fShown, fTolerance) || std::fabs(fShown - value) > fTolerance)
+        return false;
+    // The run of values showing the same text; its middle stands for the value itself.
+    const float fStart = firstShowing(plugin, index, fShown, bRising);
+    float fEnd = fStart;
+    const double fNext =
+        bRising ? std::nextafter(fShown, HUGE_VAL) : std::nextafter(fShown, -HUGE_VAL);
+    if (std::isfinite(fNext))
+        fEnd = firstShowing(plugin, index, bRising ? fShown + fTolerance : fShown - fTolerance,
+                            bRising);
+    const float fMiddle = (fStart + fEnd) * 0.5f;
+    normalised = plugin.getParameterDisplayAt(index, fMiddle) == text ? fMiddle : fBest;
     return true;
 }
 
@@ -228,6 +305,10 @@ ParameterAction resolveParameter(CPluginInstance& plugin, const ParameterRequest
     const std::string& value = request.value;
     double fNumber = 0.0;
     const bool bNumber = parseNumber(value, fNumber);
+    // "-inf" is the number at the bottom of many level ranges, reached through their display.
+    const bool bInfinity = !bNumber && (toLower(value) == "-inf" || toLower(value) == "inf");
+    if (bInfinity)
+        fNumber = value[0] == '-' ? -HUGE_VAL : HUGE_VAL;
     if (request.normalised)
     {
         if (!bNumber || fNumber < 0.0 || fNumber > 1.0)
@@ -249,19 +330,19 @@ ParameterAction resolveParameter(CPluginInstance& plugin, const ParameterRequest
     double fHighTolerance = 0.0;
     const bool bNumericRange = parseLeadingNumber(low, fLow, fLowTolerance) &&
                                parseLeadingNumber(high, fHigh, fHighTolerance);
+    if ((bNumber || bInfinity) && bNumericRange)
+    {
+        if (fLow > fHigh)
+        {
+            std::swap(fLow, fHigh);
+            std::swap(fLowTolerance, fHighTolerance);
+        }
+        if (fNumber < fLow - fLowTolerance || fNumber > fHigh + fHighTolerance)
+            throw CHostError(name + " takes " + range + ", not '" + value + "'",
+                             CHostError::kUsage);
+    }
     if (bNumber && takesTextEntry(plugin, action.index))
     {
-        if (bNumericRange)
-        {
-            if (fLow > fHigh)
-            {
-                std::swap(fLow, fHigh);
-                std::swap(fLowTolerance, fHighTolerance);
-            }
-            if (fNumber < fLow - fLowTolerance || fNumber > fHigh + fHighTolerance)
-                throw CHostError(name + " takes " + range + ", not '" + value + "'",
-                                 CHostError::kUsage);
-        }
         action.useText = true;
         action.text = value;
         return action;
@@ -273,6 +354,15 @@ ParameterAction resolveParameter(CPluginInstance& plugin, const ParameterRequest
         return action;
     }
     const std::string normalisedForm = "a normalised value such as " + request.key + "=0.5%n";
+    if ((bNumber || bInfinity) && bNumericRange && choices.empty() &&
+        !takesTextEntry(plugin, action.index))
+    {
+        if (findShowing(plugin, action.index, fNumber, action.normalised))
+            return action;
+        throw CHostError(name + " shows no value of '" + value + "' (its display does not rise " +
+                             "steadily from " + range + "): give " + normalisedForm,
+                         CHostError::kUsage);
+    }
     if (!choices.empty())
         throw CHostError(name + " takes one of " + listChoices(choices) + ", or " + normalisedForm +
                              ", not '" + value + "'",

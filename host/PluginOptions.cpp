@@ -13,9 +13,10 @@ std::string pluginOptionsHelp()
            "  --program N|NAME     select program number N, or the program named NAME (any\n"
            "                       case)\n"
            "  --param KEY=VALUE    set a parameter: KEY is its index or its name (any case);\n"
-           "                       VALUE is a number in the parameter's own unit (for\n"
-           "                       plug-ins with text entry), one of its display texts\n"
-           "                       (Tri, Triangle), or X%n for a normalised value from 0 to 1;\n"
+           "                       VALUE is a number in the parameter's own unit (through\n"
+           "                       the plug-in's text entry, or else found among the numbers\n"
+           "                       it displays), one of its display texts (Tri, Triangle),\n"
+           "                       or X%n for a normalised value from 0 to 1;\n"
            "                       may be repeated, applied in order after the program\n"
            "  --norm KEY=X         set a parameter to the normalised value X (0 to 1)\n";
 }

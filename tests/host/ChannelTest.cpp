@@ -29,6 +29,10 @@ TEST(HostChannels, OneInstanceTakesAsManyChannelsAsThePluginHasInputs)
         {TEST_ONE_IN_PLUGIN, 1, 2,
          [](const Audio& in, size_t i, int c) { return c == 0 ? in.at(i, 0) : -in.at(i, 0); }},
         {TEST_ONE_IN_PLUGIN, 2, 2, [](const Audio& in, size_t i, int c) { return in.at(i, c); }},
+        // 2-in/1-out: the second input is a side chain, silent; each channel its own instance.
+        {TEST_SIDE_CHAIN_PLUGIN, 2, 2,
+         [](const Audio& in, size_t i, int c) { return in.at(i, c); }},
+        {TEST_SIDE_CHAIN_PLUGIN, 1, 1, [](const Audio& in, size_t i, int) { return in.at(i, 0); }},
     };
     for (const auto& c : cases)
     {

@@ -88,6 +88,10 @@ TEST(HostInfo, ChoicesChannelsAndEveryProgramOfAPluginWithoutTextEntry)
           "Program 1: Crossed\n  Parameter 0: Mode = Swap\n  Parameter 1: Level = 0.500 x\n"})
         EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
 
+    const HostResult side = runHost({"info", TEST_SIDE_CHAIN_PLUGIN});
+    EXPECT_NE(side.out.find("Stereo file: 2 instances, 2 channels out\n"), std::string::npos)
+        << side.out;
+
     const HostResult one = runHost({"info", TEST_ONE_IN_PLUGIN, "--program", "CROSSED"});
     ASSERT_EQ(one.exitCode, 0) << one.err;
     for (const char* line :

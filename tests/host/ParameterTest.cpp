@@ -48,6 +48,9 @@ TEST_F(HostParameters, EveryFormOnAPluginWithoutTextEntry)
         {{"--param", "MODE=Swapped"}, 1, 1.0f}, // the display text cut short
         {{"--param", "0=Mo", "--param", "level=0%n"}, 2, 0.0f},
         {{"--norm", "0=1", "--param", "0=normal"}, 0, 1.0f}, // in the order given
+        // A number in the unit it shows, found among its display texts.
+        {{"--param", "Level=1.5"}, 0, 1.5f},
+        {{"--param", "level=0.25", "--param", "MODE=mono"}, 2, 0.25f},
     };
     for (const auto& c : cases)
     {
@@ -122,9 +125,8 @@ TEST_F(HostParameters, WrongKeysAndValuesAreRefusedWithTheRange)
          {"--param", "Volume=1"},
          "no parameter is named 'Volume' (the plug-in has 2 parameters: 0 Gain, 1 Offset)"},
         {TEST_STEREO_PLUGIN,
-         {"--param", "Level=1.5"},
-         "parameter 1 (Level) has no text entry: give a normalised value such as Level=0.5%n (it "
-         "shows 0.000 x to 2.000 x from 0 to 1)"},
+         {"--param", "Level=2.5"},
+         "parameter 1 (Level) takes 0.000 x to 2.000 x, not '2.5'"},
         {TEST_STEREO_PLUGIN,
          {"--param", "mode=loud"},
          "parameter 0 (Mode) takes one of Normal, Swap, Mono, or a normalised value such as "

@@ -2,7 +2,8 @@
 // text entry, two inputs (or one, with TEST_ONE_INPUT) and two outputs, no chunks. Its Mode
 // mixes the channels, so a host that split a stereo file over two instances would show it:
 // Normal passes L and R, Swap crosses them, Mono gives both their mean; Level scales by 0 to
-// 2. With one input, the outputs are level * in and -level * in.
+// 2. With one input, the outputs are level * in and -level * in. With TEST_SIDE_CHAIN it has
+// two inputs and one output, as compressors with a side chain have: out = level * in0 + in1.
 #include "vst/AudioEffectX.h"
 #include "vst/Constants.h"
 
@@ -29,26 +30,32 @@ public:
                                                                      {"Crossed", {0.5f, 0.25f}}}
     {
         setUniqueID(fourCharCode('T', 'S', 't', 'r'));
-#ifdef TEST_ONE_INPUT
+#if defined(TEST_ONE_INPUT)
         setNumInputs(1);
+        setNumOutputs(2);
+#elif defined(TEST_SIDE_CHAIN)
+        setNumInputs(2);
+        setNumOutputs(1);
 #else
         setNumInputs(2);
-#endif
         setNumOutputs(2);
+#endif
         canProcessReplacing();
     }
 
     void processReplacing(float** inputs, float** outputs, int32_t frames) override
     {
         const float fLevel = current().values[1] * 2.0f;
-#ifndef TEST_ONE_INPUT
+#if !defined(TEST_ONE_INPUT) && !defined(TEST_SIDE_CHAIN)
         const int nMode = mode();
 #endif
         for (int32_t i = 0; i < frames; ++i)
         {
-#ifdef TEST_ONE_INPUT
+#if defined(TEST_ONE_INPUT)
             outputs[0][i] = fLevel * inputs[0][i];
             outputs[1][i] = -fLevel * inputs[0][i];
+#elif defined(TEST_SIDE_CHAIN)
+            outputs[0][i] = fLevel * inputs[0][i] + inputs[1][i];
 #else
             const float fLeft = inputs[0][i];
             const float fRight = inputs[1][i];
