@@ -133,6 +133,9 @@ public:
 
     // Asks for the keyboard focus, so that typing reaches the window.
     virtual void takeFocus() = 0;
+    // Hands the keyboard focus back to where it was before takeFocus, if this window still
+    // has it (the typing is done); nothing where the system moves focus back by itself.
+    virtual void releaseFocus() {}
 };
 
 // A child window of `parent` (the host's window handle) of the given size, shown, its input

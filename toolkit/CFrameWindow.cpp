@@ -108,9 +108,12 @@ void CFrameWindow::startTimer(std::int32_t milliseconds)
 void CFrameWindow::onWindowMouseDown(std::int32_t x, std::int32_t y, std::uint32_t buttons)
 {
     m_pFrame->mouseDown(x, y, toButtonState(buttons));
-    // A view that takes the keyboard (a text being edited) needs the typing to come here.
+    // A view that takes the keyboard (a text being edited) needs the typing to come here; with
+    // none left, the host gets its keyboard back.
     if (m_pFrame->getFocusView())
         m_pWindow->takeFocus();
+    else
+        m_pWindow->releaseFocus();
 }
 
 void CFrameWindow::onWindowMouseUp(std::int32_t x, std::int32_t y, std::uint32_t buttons)
@@ -138,6 +141,9 @@ void CFrameWindow::onWindowKeyDown(const VstKeyCode& key)
 {
     CKeyCode code{key.character, key.virt, key.modifier};
     m_pFrame->onKeyDown(code);
+    // Enter or Escape ended the typing.
+    if (!m_pFrame->getFocusView())
+        m_pWindow->releaseFocus();
 }
 
 void CFrameWindow::onWindowKeyUp(const VstKeyCode& key)

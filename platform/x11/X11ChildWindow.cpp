@@ -94,6 +94,7 @@ public:
     void startTimer(std::int32_t milliseconds) override;
     void stopTimer() override { m_nTimerDue = 0; }
     void takeFocus() override;
+    void releaseFocus() override;
 
 private:
     void handle(const xcb_generic_event_t* event);
@@ -104,6 +105,8 @@ private:
     void onError(const xcb_generic_error_t& error);
     bool checkConnection();
     void presentTooltip();
+    // Asks the server where the keyboard focus is (a round trip).
+    xcb_window_t currentFocus();
 
     IWindowEventSink* m_pSink;
     xcb_connection_t* m_pConnection = nullptr;
@@ -119,6 +122,9 @@ private:
     bool m_bWindowGone = false;
     bool m_bGrabbed = false;
     bool m_bKeyboardTried = false;
+    // Focus taken by takeFocus, and where it was before.
+    bool m_bHoldsFocus = false;
+    xcb_window_t m_previousFocus = XCB_NONE;
 
     // The last press, for double clicks.
     xcb_button_t m_lastButton = 0;
@@ -321,7 +327,10 @@ void CX11ChildWindow::handle(const xcb_generic_event_t* event)
         const auto& focus = *reinterpret_cast<const xcb_focus_out_event_t*>(event);
         if (focus.event == m_window && focus.mode == XCB_NOTIFY_MODE_NORMAL &&
             focus.detail != XCB_NOTIFY_DETAIL_INFERIOR && focus.detail != XCB_NOTIFY_DETAIL_POINTER)
+        {
+            m_bHoldsFocus = false; // gone elsewhere: nothing to hand back later
             m_pSink->onWindowFocusLost();
+        }
         break;
     }
     case XCB_DESTROY_NOTIFY:
@@ -546,12 +555,45 @@ void CX11ChildWindow::startTimer(std::int32_t milliseconds)
         m_nTimerDue = 1;
 }
 
+xcb_window_t CX11ChildWindow::currentFocus()
+{
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
+    std::free(reply);
+    return focus;
+}
+
 void CX11ChildWindow::takeFocus()
 {
     if (!checkConnection())
         return;
+    if (!m_bHoldsFocus)
+    {
+        const xcb_window_t previous = currentFocus();
+        if (previous != m_window)
+        {
+            m_previousFocus = previous;
+            m_bHoldsFocus = true;
+        }
+    }
     xcb_set_input_focus(m_pConnection, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
     xcb_flush(m_pConnection);
+}
+
+void CX11ChildWindow::releaseFocus()
+{
+    if (!m_bHoldsFocus || !checkConnection())
+        return;
+    m_bHoldsFocus = false;
+    // Only what this window still holds goes back; the host may have moved it meanwhile. A
+    // window that is gone by now makes an error that nobody waits for.
+    if (currentFocus() == m_window)
+    {
+        xcb_set_input_focus(m_pConnection, XCB_INPUT_FOCUS_PARENT, m_previousFocus,
+                            XCB_CURRENT_TIME);
+        xcb_flush(m_pConnection);
+    }
 }
 
 } // namespace

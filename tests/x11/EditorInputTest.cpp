@@ -3,6 +3,7 @@
 #include "X11Fixture.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace x11test
 {
@@ -55,6 +56,21 @@ protected:
         settle(m_effect);
     }
     float delayMs() { return m_effect.getParameter(kParamDelay) * 24.9f; }
+    void focusHost()
+    {
+        xcb_set_input_focus(m_pDisplay->connection(), XCB_INPUT_FOCUS_PARENT, m_host,
+                            XCB_CURRENT_TIME);
+        m_pDisplay->sync();
+    }
+    xcb_window_t focusedWindow()
+    {
+        xcb_connection_t* c = m_pDisplay->connection();
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
+        std::free(reply);
+        return focus;
+    }
 
     LoadedEffect m_effect;
     xcb_window_t m_host = 0;
@@ -143,11 +159,14 @@ TEST_F(EditorInputTest, WheelMovesTheKnob)
 
 TEST_F(EditorInputTest, TypingIntoTheDelayBoxSetsTheDelay)
 {
+    focusHost();
     click(placeOf("EditDelay"));
+    EXPECT_NE(focusedWindow(), m_host); // the editor has the keyboard while typing
     type("5");
     m_pDisplay->tap("Return");
     settle(m_effect);
     EXPECT_NEAR(delayMs(), 5.0f, 1e-4f);
+    EXPECT_EQ(focusedWindow(), m_host); // and hands it back after
     // The host heard one gesture with the typed value.
     const std::vector<HostCall> calls = m_effect.calls();
     ASSERT_EQ(calls.size(), 3u);
