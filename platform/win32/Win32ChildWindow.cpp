@@ -1,5 +1,5 @@
 // The window seam on Windows: a child window of the host's HWND. The picture is kept in a
-// buffer of the window's own (32-bit BGRX, top row first); present copies pieces into it and
+// buffer of the window's own (32-bit BGRX, bottom row first); present copies pieces into it and
 // invalidates them, and WM_PAINT shows the dirty rectangles with SetDIBitsToDevice. Input comes
 // through the window procedure straight to the sink, on the thread that owns the window (the
 // host's user-interface thread, which pumps its messages; pollEvents pumps this window's own
@@ -26,7 +26,7 @@ struct Bitmap
 {
     std::int32_t nWidth = 0;
     std::int32_t nHeight = 0;
-    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, top row first
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, bottom row first, as a plain DIB
 
     void resize(std::int32_t width, std::int32_t height)
     {
@@ -45,7 +45,7 @@ struct Bitmap
         for (std::int32_t y = top; y < bottom; ++y)
         {
             const std::uint8_t* from = image.pPixels + std::ptrdiff_t(y) * image.nStride;
-            std::uint32_t* to = pixels.data() + std::size_t(y) * std::size_t(nWidth);
+            std::uint32_t* to = pixels.data() + std::size_t(nHeight - 1 - y) * std::size_t(nWidth);
             for (std::int32_t x = left; x < right; ++x)
                 to[x] = std::uint32_t(from[4 * x]) << 16 | std::uint32_t(from[4 * x + 1]) << 8 |
                         from[4 * x + 2];
@@ -60,7 +60,7 @@ struct Bitmap
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = nWidth;
-        info.bmiHeader.biHeight = -nHeight; // top row first
+        info.bmiHeader.biHeight = nHeight; // bottom-up
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
@@ -70,10 +70,10 @@ struct Bitmap
         const LONG bottom = std::min<LONG>(area.bottom, nHeight);
         if (right <= left || bottom <= top)
             return;
-        // With a top-down bitmap the scan lines count from the top: lines top..bottom.
-        ::SetDIBitsToDevice(dc, left, top, DWORD(right - left), DWORD(bottom - top), left, 0,
-                            UINT(top), UINT(bottom - top),
-                            pixels.data() + std::size_t(top) * nWidth, &info, DIB_RGB_COLORS);
+        // Every scan line is passed; the source rectangle's lower left counts from the bottom.
+        ::SetDIBitsToDevice(dc, left, top, DWORD(right - left), DWORD(bottom - top), left,
+                            nHeight - bottom, 0, UINT(nHeight), pixels.data(), &info,
+                            DIB_RGB_COLORS);
     }
 };
 

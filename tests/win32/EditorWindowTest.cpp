@@ -1,0 +1,185 @@
+// The product's editor on a Win32 window of the test's own, as a Windows host gives it: the
+// child window shows the frame's canvas pixel for pixel, and a click on a shape button, sent
+// as the system's mouse messages, reaches parameter 0.
+#include "editor/CEditorBasis.h"
+#include "plugin/UnduloParameters.h"
+#include "plugin/module/ProductWiring.h"
+#include "toolkit/CCanvas.h"
+#include "toolkit/CFrame.h"
+#include "toolkit/CFrameWindow.h"
+#include "vst/ERect.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+intptr_t quietHost(AEffect*, std::int32_t opcode, std::int32_t, intptr_t, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// The host's window: a plain top-level window.
+HWND makeHostWindow()
+{
+    static const ATOM registered = []
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &::DefWindowProcW;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"UnduloTestHostWindow";
+        return ::RegisterClassW(&windowClass);
+    }();
+    (void)registered;
+    HWND window =
+        ::CreateWindowExW(0, L"UnduloTestHostWindow", L"test host", WS_OVERLAPPEDWINDOW, 0, 0, 400,
+                          400, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::ShowWindow(window, SW_SHOWNORMAL);
+    return window;
+}
+
+void pumpMessages()
+{
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+class EditorWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hostWindow = makeHostWindow();
+        ASSERT_NE(m_hostWindow, nullptr);
+        m_pPlugin = std::make_unique<UnduloPlugIn>(quietHost, makeUnduloEditor);
+        m_pPlugin->setup();
+        m_pEditor = dynamic_cast<CEditorBasis*>(m_pPlugin->getEditor());
+        ASSERT_NE(m_pEditor, nullptr);
+        ASSERT_TRUE(m_pEditor->open(m_hostWindow));
+        ASSERT_NE(m_pEditor->getFrame(), nullptr);
+        ASSERT_NE(m_pEditor->getFrame()->getPlatformWindow(), nullptr);
+        m_child =
+            reinterpret_cast<HWND>(m_pEditor->getFrame()->getPlatformWindow()->getNativeHandle());
+    }
+    void TearDown() override
+    {
+        if (m_pEditor && m_pEditor->getFrame())
+            m_pEditor->close();
+        m_pPlugin.reset();
+        if (m_hostWindow)
+            ::DestroyWindow(m_hostWindow);
+    }
+
+    void idle()
+    {
+        pumpMessages();
+        m_pEditor->idle();
+    }
+
+    // What the child window shows, read back through its device context, as RGB.
+    std::vector<std::uint8_t> windowRgb(int width, int height) const
+    {
+        HDC window = ::GetDC(m_child);
+        HDC memory = ::CreateCompatibleDC(window);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ previous = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        std::vector<std::uint8_t> rgb;
+        const auto* pixels = static_cast<const std::uint8_t*>(bits);
+        for (int i = 0; i < width * height; ++i)
+            rgb.insert(rgb.end(), {pixels[4 * i + 2], pixels[4 * i + 1], pixels[4 * i]});
+        ::SelectObject(memory, previous);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        ::ReleaseDC(m_child, window);
+        return rgb;
+    }
+
+    std::vector<std::uint8_t> canvasRgb() const
+    {
+        const CCanvas& canvas = m_pEditor->getFrame()->getCanvas();
+        std::vector<std::uint8_t> rgb;
+        for (int y = 0; y < canvas.getHeight(); ++y)
+            for (int x = 0; x < canvas.getWidth(); ++x)
+            {
+                const CColor c = canvas.getPixel(x, y);
+                rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+            }
+        return rgb;
+    }
+
+    // The window catches up with the canvas within a few idles.
+    ::testing::AssertionResult windowShowsCanvas()
+    {
+        const CCanvas& canvas = m_pEditor->getFrame()->getCanvas();
+        std::vector<std::uint8_t> shown;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            idle();
+            shown = windowRgb(canvas.getWidth(), canvas.getHeight());
+            if (shown == canvasRgb())
+                return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const std::vector<std::uint8_t> expected = canvasRgb();
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < expected.size() && i < shown.size(); ++i)
+            differing += expected[i] != shown[i];
+        return ::testing::AssertionFailure()
+               << differing << " of " << expected.size() << " bytes differ";
+    }
+
+    HWND m_hostWindow = nullptr;
+    HWND m_child = nullptr;
+    std::unique_ptr<UnduloPlugIn> m_pPlugin;
+    CEditorBasis* m_pEditor = nullptr;
+};
+} // namespace
+
+TEST_F(EditorWindowTest, ChildOfTheHostWindowShowsTheCanvas)
+{
+    EXPECT_EQ(::GetParent(m_child), m_hostWindow);
+    RECT client{};
+    ::GetClientRect(m_child, &client);
+    const CCanvas& canvas = m_pEditor->getFrame()->getCanvas();
+    EXPECT_EQ(client.right, canvas.getWidth());
+    EXPECT_EQ(client.bottom, canvas.getHeight());
+    EXPECT_TRUE(windowShowsCanvas());
+    // A change from the host reaches the window through the editor's idle.
+    m_pPlugin->setParameterAutomated(kParamDelay, 0.1f);
+    EXPECT_TRUE(windowShowsCanvas());
+}
+
+TEST_F(EditorWindowTest, ClickOnAShapeButtonReachesParameterZero)
+{
+    // "ShapeTriangle" of the description: 25, 230, 76 × 15.
+    const LPARAM at = MAKELPARAM(25 + 38, 230 + 7);
+    ASSERT_FLOAT_EQ(m_pPlugin->getParameter(kParamLfoShape), 0.0f);
+    ::PostMessageW(m_child, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(m_child, WM_LBUTTONUP, 0, at);
+    for (int attempt = 0; attempt < 20 && m_pPlugin->getParameter(kParamLfoShape) == 0.0f;
+         ++attempt)
+        idle();
+    EXPECT_FLOAT_EQ(m_pPlugin->getParameter(kParamLfoShape), 1.0f);
+    EXPECT_TRUE(windowShowsCanvas());
+}
