@@ -49,7 +49,7 @@ public:
     // samples of all channels, and at least this many frames, with this many chunks on each
     // side of the processing. Fewer, larger chunks mean fewer hand-overs between threads.
     static constexpr int32_t kChunkSamples = 131072;
-    static constexpr int32_t kChunkFrames = 4096;
+    static constexpr int32_t kChunkFrames = 16384;
     static constexpr size_t kChunksInFlight = 4;
 
     // Without a library every channel is copied as it is (the passthrough). Throws

@@ -2,7 +2,7 @@
 
 CWorkerPool::CWorkerPool(int workers)
 {
-    for (int w = 0; w < workers; ++w)
+    for (int w = 1; w < workers; ++w)
         m_threads.emplace_back(&CWorkerPool::work, this, w);
 }
 
@@ -19,16 +19,30 @@ CWorkerPool::~CWorkerPool()
 
 void CWorkerPool::runRound(const std::function<void(int worker)>& task)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_pTask = &task;
-    m_nBusy = getWorkerCount();
-    m_error = nullptr;
-    ++m_nRound;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_pTask = &task;
+        m_nBusy = static_cast<int>(m_threads.size());
+        m_error = nullptr;
+        ++m_nRound;
+    }
     m_start.notify_all();
+    std::exception_ptr error;
+    try
+    {
+        task(0);
+    }
+    catch (...)
+    {
+        error = std::current_exception();
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_done.wait(lock, [this] { return m_nBusy == 0; });
     m_pTask = nullptr;
-    if (m_error)
-        std::rethrow_exception(m_error);
+    if (!error)
+        error = m_error;
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void CWorkerPool::work(int worker)

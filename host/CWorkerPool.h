@@ -1,5 +1,6 @@
-// A fixed set of threads that run one task each per round: task w always runs on thread w,
-// so that work pinned to a worker keeps to one thread and to its order.
+// A fixed set of workers that run one task each per round: task w always runs on worker w
+// (worker 0 is the thread that calls runRound, the others threads of their own), so that work
+// pinned to a worker keeps to one thread and to its order.
 #pragma once
 
 #include <condition_variable>
@@ -18,7 +19,7 @@ public:
     CWorkerPool& operator=(const CWorkerPool&) = delete;
     ~CWorkerPool();
 
-    int getWorkerCount() const { return static_cast<int>(m_threads.size()); }
+    int getWorkerCount() const { return static_cast<int>(m_threads.size()) + 1; }
     // Runs task(w) on every worker w and waits for all; rethrows the first failure.
     void runRound(const std::function<void(int worker)>& task);
 
