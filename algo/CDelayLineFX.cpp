@@ -214,6 +214,48 @@ UNDULO_KERNEL_BODY int32_t stretchFlags(const FeedbackLoop& l, int32_t n, int32_
     return flags[0];
 }
 
+// The frames from nFrom to nTo - 1 that read a ring position soonest after its write: how many
+// frames lie between, at least. Only for a stretch no longer than either ring, which the write
+// positions pass at most once.
+UNDULO_KERNEL_BODY int32_t nearestReach(const FeedbackLoop& l, int32_t nFrom, int32_t nTo)
+{
+    int32_t nNearest = l.nBuffer;
+    for (int32_t n = nFrom; n < nTo; ++n)
+    {
+        int32_t nWrite = l.nWrite + (n - nFrom);
+        nWrite -= nWrite >= l.nBuffer ? l.nBuffer : 0;
+        int32_t nBlendWrite = l.nBlendWrite + (n - nFrom);
+        nBlendWrite -= nBlendWrite >= l.nBlendRing ? l.nBlendRing : 0;
+        // The swept delay writes first, so a read at its own write position reaches 0 back; the
+        // blend delay reads first, so its own write position holds what the ring's length ago
+        // wrote.
+        int32_t nLower = nWrite - l.pLower[n];
+        int32_t nUpper = nWrite - l.pUpper[n];
+        int32_t nBlend = nBlendWrite - l.pBlendRead[n];
+        nLower += nLower < 0 ? l.nBuffer : 0;
+        nUpper += nUpper < 0 ? l.nBuffer : 0;
+        nBlend += nBlend <= 0 ? l.nBlendRing : 0;
+        nNearest = std::min(nNearest, std::min(std::min(nLower, nUpper), nBlend));
+    }
+    return nNearest;
+}
+
+// Whether the reads of frames n to n + kStretch - 1 move on by one position per frame.
+UNDULO_KERNEL_BODY int32_t stepFlags(const FeedbackLoop& l, int32_t n)
+{
+    const Integers steps = {0, 1, 2, 3, 4, 5, 6, 7};
+    Integers lower, blend;
+    std::memcpy(&lower, l.pLower + n, sizeof(lower));
+    std::memcpy(&blend, l.pBlendRead + n, sizeof(blend));
+    Integers flags = ((lower != l.pLower[n] + steps) & kSweptApart) |
+                     ((blend != l.pBlendRead[n] + steps) & kBlendApart);
+    flags |= UNDULO_ROTATE(flags, 4);
+    flags |= UNDULO_ROTATE(flags, 2);
+    flags |= UNDULO_ROTATE(flags, 1);
+    // The upper read follows the lower one unless it wraps.
+    return flags[0] | (l.pLower[n] + kStretch < l.nBuffer ? 0 : kSweptApart);
+}
+
 // Ring positions nPosition onwards (wrapping at nLength) get the kStretch values of v.
 UNDULO_KERNEL_BODY void writeStretch(float* pRing, int32_t& nPosition, int32_t nLength,
                                      const Floats& v)
@@ -286,6 +328,13 @@ UNDULO_KERNEL_BODY void runFeedbackInBody(FeedbackLoop& loop, const float* pIn, 
 {
     FeedbackLoop l = loop;
     int32_t n = nFrom;
+    if (nTo - nFrom <= std::min(l.nBuffer, l.nBlendRing) &&
+        nearestReach(l, nFrom, nTo) > 2 * kStretch)
+    {
+        // Every read of the segment lies further back than a stretch: no check of the reach.
+        for (; n + kStretch <= nTo; n += kStretch)
+            feedbackStretch(l, pIn, n, stepFlags(l, n));
+    }
     while (n < nTo)
     {
         // Two stretches checked at once where they fit, else one.
