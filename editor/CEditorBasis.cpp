@@ -10,6 +10,7 @@
 #include "platform/Ole.h"
 #include "plugin/COpcodesBasis.h"
 #include "plugin/CPluginBasis.h"
+#include "vst/NumberText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -259,5 +260,5 @@ AudioEffectX* CEditorBasis::getEffectX() const
 void CEditorBasis::formatText(char* text, const char* format, float value)
 {
     // Texts go into 16-byte buffers: at most 15 characters.
-    std::snprintf(text, kFormatSize, format, static_cast<double>(value));
+    formatNumber(text, kFormatSize, format, static_cast<double>(value));
 }

@@ -7,6 +7,7 @@
 #include "plugin/UnduloFactoryBank.h"
 #include "plugin/UnduloOpcodes.h"
 #include "vst/Constants.h"
+#include "vst/NumberText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -176,7 +177,7 @@ void UnduloPlugIn::getParameterDisplay(int32_t index, char* text)
         return;
     }
     // Any float fits in 64 bytes with two decimals.
-    std::snprintf(text, 64, "%.2f", static_cast<double>(value));
+    formatNumber(text, 64, "%.2f", static_cast<double>(value));
 }
 
 bool UnduloPlugIn::string2parameter(int32_t index, char* text)

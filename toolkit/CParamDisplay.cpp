@@ -2,6 +2,7 @@
 
 #include "toolkit/CBitmap.h"
 #include "toolkit/CDrawContext.h"
+#include "vst/NumberText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -94,7 +95,7 @@ void CParamDisplay::valueToText(float value, char* text) const
     else if (m_pStringConvert2)
         m_pStringConvert2(value, text, m_pUserData);
     else
-        std::snprintf(text, kTextSize, "%.2f", value);
+        formatNumber(text, kTextSize, "%.2f", value);
     text[kTextSize - 1] = 0;
 }
 

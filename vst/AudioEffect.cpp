@@ -2,6 +2,7 @@
 
 #include "vst/AEffEditor.h"
 #include "vst/Constants.h"
+#include "vst/NumberText.h"
 #include "vst/Opcodes.h"
 
 #include <cstdio>
@@ -157,9 +158,11 @@ void AudioEffect::float2string(float value, char* text, int32_t maxLen)
         return;
     char buffer[64];
     const double dValue = value;
+    static const char* const kFixed[] = {"%.0f", "%.1f", "%.2f"};
+    static const char* const kExponent[] = {"%.1g", "%.2g", "%.3g", "%.4g", "%.5g", "%.6g"};
     for (int nDecimals = 2; nDecimals >= 0; --nDecimals)
     {
-        const int nLength = std::snprintf(buffer, sizeof(buffer), "%.*f", nDecimals, dValue);
+        const int nLength = formatNumber(buffer, sizeof(buffer), kFixed[nDecimals], dValue);
         if (nLength >= 0 && nLength < maxLen)
         {
             std::memcpy(text, buffer, static_cast<size_t>(nLength) + 1);
@@ -169,7 +172,7 @@ void AudioEffect::float2string(float value, char* text, int32_t maxLen)
     // Too large for a fixed form: the exponent form with as many digits as fit.
     for (int nDigits = 6; nDigits >= 1; --nDigits)
     {
-        const int nLength = std::snprintf(buffer, sizeof(buffer), "%.*g", nDigits, dValue);
+        const int nLength = formatNumber(buffer, sizeof(buffer), kExponent[nDigits - 1], dValue);
         if (nLength >= 0 && nLength < maxLen)
         {
             std::memcpy(text, buffer, static_cast<size_t>(nLength) + 1);

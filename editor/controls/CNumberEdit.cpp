@@ -1,4 +1,5 @@
 #include "editor/controls/CNumberEdit.h"
+#include "vst/NumberText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -48,9 +49,7 @@ float CNumberEdit::readText()
         if (*c == ',')
             *c = '.';
     }
-    float number = 0.f;
-    if (std::sscanf(m_szText, "%f", &number) != 1)
-        number = 0.f;
+    float number = parseNumber(m_szText);
     bounceValue(number);
     m_fValue = number;
     const float range = m_fMax - m_fMin;
@@ -98,7 +97,7 @@ void CNumberEdit::draw(CDrawContext* context)
     }
     char text[kTextSize] = {};
     if (!formatValue(m_fValue, text))
-        std::snprintf(text, sizeof(text), "%2.2f", static_cast<double>(m_fValue));
+        formatNumber(text, sizeof(text), "%2.2f", static_cast<double>(m_fValue));
     drawText(context, text);
 }
 
