@@ -18,7 +18,8 @@ std::vector<std::string> prepareProcess(int argc, char** argv);
 
 // From now on an interrupt (Ctrl+C) or a request to terminate calls onInterrupt on a thread of
 // its own with the exit code to end with: 130 for an interrupt, 143 for a termination. A
-// broken pipe fails the write instead of ending the process. Call before starting threads.
+// broken pipe fails the write instead of ending the process. Call first before starting
+// threads; a later call replaces onInterrupt.
 void watchInterrupts(void (*onInterrupt)(int exitCode));
 
 // Whether standard error is a terminal, and its width in columns (0 when unknown).

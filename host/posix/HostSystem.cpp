@@ -1,7 +1,9 @@
 #include "host/HostSystem.h"
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <mutex>
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <thread>
@@ -14,25 +16,39 @@ std::vector<std::string> prepareProcess(int argc, char** argv)
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+namespace
+{
+std::atomic<void (*)(int)> g_onInterrupt{nullptr};
+std::once_flag g_watcherStarted;
+} // namespace
+
 void watchInterrupts(void (*onInterrupt)(int exitCode))
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    // Every thread started from here on inherits the mask, so only the watcher sees them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread(
-        [signals, onInterrupt]
-        {
-            int nSignal = 0;
-            while (sigwait(&signals, &nSignal) != 0)
-            {
-            }
-            onInterrupt(128 + nSignal);
-        })
-        .detach();
+    g_onInterrupt.store(onInterrupt);
+    // One watcher for the process; a later call only hands it another onInterrupt.
+    std::call_once(g_watcherStarted,
+                   []
+                   {
+                       std::signal(SIGPIPE, SIG_IGN);
+                       // Threads started from here on inherit the mask, so only the watcher
+                       // sees the signals.
+                       sigset_t signals;
+                       sigemptyset(&signals);
+                       sigaddset(&signals, SIGINT);
+                       sigaddset(&signals, SIGTERM);
+                       pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+                       std::thread(
+                           [signals]
+                           {
+                               for (;;)
+                               {
+                                   int nSignal = 0;
+                                   if (sigwait(&signals, &nSignal) == 0)
+                                       g_onInterrupt.load()(128 + nSignal);
+                               }
+                           })
+                           .detach();
+                   });
 }
 
 SNDFILE* openSoundFile(const std::string& path, int mode, SF_INFO* info)
