@@ -93,6 +93,12 @@ public:
     virtual void onWindowExposed(const WindowArea& area) = 0;
     // The timer started with startTimer has run out (once per start).
     virtual void onWindowTimer() = 0;
+    // A native child control of the window (a Windows BUTTON) sent its command: the control's
+    // id, the notification (0 for a click) and the control's own window.
+    virtual void onWindowCommand(std::int32_t /*id*/, std::int32_t /*notification*/,
+                                 std::uintptr_t /*control*/)
+    {
+    }
     // The keyboard focus went elsewhere (the user went on in another window).
     virtual void onWindowFocusLost() {}
 };

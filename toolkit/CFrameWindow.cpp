@@ -173,3 +173,10 @@ void CFrameWindow::onWindowFocusLost()
     if (m_pFrame->getFocusView())
         m_pFrame->setFocusView(nullptr);
 }
+
+// A native button's click, offered to the views through the frame's native-message hook.
+void CFrameWindow::onWindowCommand(std::int32_t id, std::int32_t notification,
+                                   std::uintptr_t control)
+{
+    m_pFrame->postNativeCommand(id, notification, reinterpret_cast<void*>(control));
+}

@@ -47,6 +47,8 @@ public:
     void onWindowKeyUp(const VstKeyCode& key) override;
     void onWindowExposed(const platform::WindowArea& area) override;
     void onWindowTimer() override;
+    void onWindowCommand(std::int32_t id, std::int32_t notification,
+                         std::uintptr_t control) override;
     void onWindowFocusLost() override;
 
 private:

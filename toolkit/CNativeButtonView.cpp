@@ -3,6 +3,7 @@
 #include "platform/SystemColors.h"
 #include "toolkit/CDrawContext.h"
 #include "toolkit/CFrame.h"
+#include "toolkit/CFrameWindow.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -95,7 +96,10 @@ CNativeButtonView::createButton(CFrame* frame, const platform::NativeButtonSpec&
     if (!frame)
         return nullptr;
     platform::NativeButtonSpec withParent = spec;
-    withParent.pParentWindow = frame->getSystemWindow();
+    // On the frame's own window where it has one, so that the button lies above the picture.
+    CFrameWindow* window = frame->getPlatformWindow();
+    withParent.pParentWindow =
+        window ? reinterpret_cast<void*>(window->getNativeHandle()) : frame->getSystemWindow();
     if (auto native = platform::createNativeButton(withParent))
         return native;
     auto* view = new CNativeButtonView(withParent);

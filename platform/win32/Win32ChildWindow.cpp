@@ -6,6 +6,8 @@
 // too, so that a host that only idles is served as well).
 #include "platform/ChildWindow.h"
 
+#include "platform/win32/NativeButtonWindow.h"
+
 #include <windows.h>
 #include <windowsx.h>
 
@@ -176,6 +178,7 @@ public:
     void startTimer(std::int32_t milliseconds) override;
     void stopTimer() override;
     void takeFocus() override;
+    void releaseFocus() override;
 
     static LRESULT CALLBACK windowProcedure(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK tooltipProcedure(HWND, UINT, WPARAM, LPARAM);
@@ -194,6 +197,8 @@ private:
     bool m_bTrackingLeave = false;
     bool m_bTimerRunning = false;
     ULONGLONG m_timerDue = 0;
+    // Where the keyboard focus was before takeFocus.
+    HWND m_previousFocus = nullptr;
     // A key's WM_KEYDOWN that leaves its character to WM_CHAR.
     bool m_bCharacterPending = false;
 };
@@ -345,8 +350,18 @@ void CWin32ChildWindow::fireTimerIfDue()
 
 void CWin32ChildWindow::takeFocus()
 {
-    if (isAlive())
-        ::SetFocus(m_window);
+    if (!isAlive() || ::GetFocus() == m_window)
+        return;
+    m_previousFocus = ::SetFocus(m_window);
+}
+
+void CWin32ChildWindow::releaseFocus()
+{
+    if (!isAlive() || ::GetFocus() != m_window)
+        return;
+    ::SetFocus(m_previousFocus && ::IsWindow(m_previousFocus) ? m_previousFocus
+                                                              : ::GetParent(m_window));
+    m_previousFocus = nullptr;
 }
 
 void CWin32ChildWindow::onMouseDown(LPARAM lParam, WPARAM wParam, bool doubleClick)
@@ -461,6 +476,9 @@ LRESULT CWin32ChildWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             m_pSink->onWindowKeyDown(VstKeyCode{std::int32_t(wParam), 0, keyModifiers()});
         }
         return 0;
+    case WM_KILLFOCUS:
+        m_pSink->onWindowFocusLost();
+        return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
     case WM_TIMER:
@@ -468,9 +486,10 @@ LRESULT CWin32ChildWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             fireTimerIfDue();
         return 0;
     case WM_COMMAND:
-        // Native child buttons tell their clicks here; their own procedures take them.
-        if (lParam)
-            ::SendMessageW(reinterpret_cast<HWND>(lParam), WM_COMMAND, wParam, lParam);
+        // A native child button tells its click here: to its own sink, else to the frame.
+        if (!deliverToNativeButton(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam)))
+            m_pSink->onWindowCommand(LOWORD(wParam), HIWORD(wParam),
+                                     static_cast<std::uintptr_t>(lParam));
         return 0;
     default:
         break;

@@ -1,6 +1,6 @@
 // The product's editor on a Win32 window of the test's own, as a Windows host gives it: the
-// child window shows the frame's canvas pixel for pixel, and a click on a shape button, sent
-// as the system's mouse messages, reaches parameter 0.
+// child window shows the frame's canvas pixel for pixel outside the native buttons, which are
+// real BUTTON windows that Windows draws, and a click on a shape button reaches parameter 0.
 #include "editor/CEditorBasis.h"
 #include "plugin/UnduloParameters.h"
 #include "plugin/module/ProductWiring.h"
@@ -128,20 +128,48 @@ protected:
         return rgb;
     }
 
+    // The native buttons on the editor's window.
+    std::vector<HWND> buttons() const
+    {
+        std::vector<HWND> found;
+        for (HWND button = ::FindWindowExW(m_child, nullptr, L"Button", nullptr); button;
+             button = ::FindWindowExW(m_child, button, L"Button", nullptr))
+            found.push_back(button);
+        return found;
+    }
+
+    // RGB of the window and the canvas with the native buttons' places blanked in both.
+    void blankButtons(std::vector<std::uint8_t>& rgb, int width) const
+    {
+        for (HWND button : buttons())
+        {
+            RECT place{};
+            ::GetWindowRect(button, &place);
+            ::MapWindowPoints(nullptr, m_child, reinterpret_cast<POINT*>(&place), 2);
+            for (LONG y = place.top; y < place.bottom; ++y)
+                for (LONG x = place.left; x < place.right; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        rgb[(std::size_t(y) * width + x) * 3 + c] = 0;
+        }
+    }
+
     // The window catches up with the canvas within a few idles.
     ::testing::AssertionResult windowShowsCanvas()
     {
         const CCanvas& canvas = m_pEditor->getFrame()->getCanvas();
         std::vector<std::uint8_t> shown;
+        std::vector<std::uint8_t> expected;
         for (int attempt = 0; attempt < 100; ++attempt)
         {
             idle();
             shown = windowRgb(canvas.getWidth(), canvas.getHeight());
-            if (shown == canvasRgb())
+            expected = canvasRgb();
+            blankButtons(shown, canvas.getWidth());
+            blankButtons(expected, canvas.getWidth());
+            if (shown == expected)
                 return ::testing::AssertionSuccess();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        const std::vector<std::uint8_t> expected = canvasRgb();
         std::size_t differing = 0;
         for (std::size_t i = 0; i < expected.size() && i < shown.size(); ++i)
             differing += expected[i] != shown[i];
@@ -170,16 +198,40 @@ TEST_F(EditorWindowTest, ChildOfTheHostWindowShowsTheCanvas)
     EXPECT_TRUE(windowShowsCanvas());
 }
 
+TEST_F(EditorWindowTest, ShapeAndResetButtonsAreBUTTONWindowsWithTheDialogFont)
+{
+    const struct
+    {
+        const wchar_t* caption;
+        LONG_PTR type;
+    } expected[] = {{L"Sine", BS_RADIOBUTTON},
+                    {L"Square", BS_RADIOBUTTON},
+                    {L"Triangle", BS_RADIOBUTTON},
+                    {L"Reset", BS_PUSHBUTTON}};
+    for (const auto& e : expected)
+    {
+        HWND button = ::FindWindowExW(m_child, nullptr, L"Button", e.caption);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(::GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK, e.type);
+        EXPECT_NE(::SendMessageW(button, WM_GETFONT, 0, 0), 0);
+    }
+    // The current shape shows as the checked radio button.
+    EXPECT_EQ(
+        ::SendMessageW(::FindWindowExW(m_child, nullptr, L"Button", L"Sine"), BM_GETCHECK, 0, 0),
+        BST_CHECKED);
+}
+
 TEST_F(EditorWindowTest, ClickOnAShapeButtonReachesParameterZero)
 {
-    // "ShapeTriangle" of the description: 25, 230, 76 × 15.
-    const LPARAM at = MAKELPARAM(25 + 38, 230 + 7);
+    HWND triangle = ::FindWindowExW(m_child, nullptr, L"Button", L"Triangle");
+    ASSERT_NE(triangle, nullptr);
     ASSERT_FLOAT_EQ(m_pPlugin->getParameter(kParamLfoShape), 0.0f);
-    ::PostMessageW(m_child, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageW(m_child, WM_LBUTTONUP, 0, at);
+    // The click as the system makes it: the button tells its parent with WM_COMMAND.
+    ::SendMessageW(triangle, BM_CLICK, 0, 0);
     for (int attempt = 0; attempt < 20 && m_pPlugin->getParameter(kParamLfoShape) == 0.0f;
          ++attempt)
         idle();
     EXPECT_FLOAT_EQ(m_pPlugin->getParameter(kParamLfoShape), 1.0f);
+    EXPECT_EQ(::SendMessageW(triangle, BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_TRUE(windowShowsCanvas());
 }
