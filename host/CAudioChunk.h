@@ -9,6 +9,18 @@
 // The most channels a file may have (libsndfile's own limit is lower still).
 constexpr int kMaxPlanes = 1024;
 
+// The whole blocks of a many-channel file that are read or written per libsndfile call: about
+// this many samples, so that the interleaved frames are still in the cache while they are
+// (de-)interleaved; at least one block.
+constexpr size_t kInterleavedSamples = 65536;
+inline int32_t blocksPerCall(int channels, int32_t blockSize, int32_t blocksPerChunk)
+{
+    const size_t nBlocks =
+        kInterleavedSamples / (static_cast<size_t>(channels) * static_cast<size_t>(blockSize));
+    return static_cast<int32_t>(
+        nBlocks < 1 ? 1 : (nBlocks > size_t(blocksPerChunk) ? size_t(blocksPerChunk) : nBlocks));
+}
+
 class CAudioChunk
 {
 public:

@@ -8,8 +8,10 @@
 CFileReader::CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks)
     : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
       m_nCapacityFrames(static_cast<sf_count_t>(blockSize) * blocksPerChunk),
+      m_nCallFrames(static_cast<sf_count_t>(blockSize) *
+                    blocksPerCall(m_nChannels, blockSize, blocksPerChunk)),
       m_interleaved(m_nChannels > 1
-                        ? static_cast<size_t>(m_nCapacityFrames) * static_cast<size_t>(m_nChannels)
+                        ? static_cast<size_t>(m_nCallFrames) * static_cast<size_t>(m_nChannels)
                         : 0),
       m_free(chunks), m_filled(chunks)
 {
@@ -54,21 +56,33 @@ void CFileReader::run()
         bool bEnd = false;
         try
         {
-            // The whole chunk in one call, then cut into blocks as the processing takes them.
-            // A mono file's plane holds its blocks one after the other: it is read in place.
-            float* pTarget = m_nChannels == 1 ? pChunk->getBlock(0, 0) : m_interleaved.data();
-            const sf_count_t nCount = m_file.readFrames(pTarget, m_nCapacityFrames);
-            bEnd = nCount < m_nCapacityFrames;
-            for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
+            // A mono file's plane holds its blocks one after the other: the whole chunk is
+            // read in place in one call.
+            if (m_nChannels == 1)
             {
-                const sf_count_t nFrames = std::min<sf_count_t>(m_nBlockSize, nCount - nStart);
-                const int32_t nBlock = pChunk->getBlockCount();
-                const float* pFrames =
-                    m_interleaved.data() + static_cast<size_t>(nStart) * nChannels;
-                // Frame by frame: the interleaved frames are read in order, each plane written
-                // in order too, so every cache line is fetched once.
-                if (m_nChannels > 1)
+                const sf_count_t nCount =
+                    m_file.readFrames(pChunk->getBlock(0, 0), m_nCapacityFrames);
+                bEnd = nCount < m_nCapacityFrames;
+                for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
+                    pChunk->addBlock(
+                        static_cast<int32_t>(std::min<sf_count_t>(m_nBlockSize, nCount - nStart)));
+            }
+            // Other files in calls of a few whole blocks, de-interleaved frame by frame: the
+            // frames are read in order, each plane written in order too.
+            while (m_nChannels > 1 && !bEnd && !pChunk->isFull())
+            {
+                const sf_count_t nRoom =
+                    static_cast<sf_count_t>(m_nCapacityFrames) -
+                    static_cast<sf_count_t>(pChunk->getBlockCount()) * m_nBlockSize;
+                const sf_count_t nWanted = std::min(m_nCallFrames, nRoom);
+                const sf_count_t nCount = m_file.readFrames(m_interleaved.data(), nWanted);
+                bEnd = nCount < nWanted;
+                for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
                 {
+                    const sf_count_t nFrames = std::min<sf_count_t>(m_nBlockSize, nCount - nStart);
+                    const int32_t nBlock = pChunk->getBlockCount();
+                    const float* pFrames =
+                        m_interleaved.data() + static_cast<size_t>(nStart) * nChannels;
                     float* pPlanes[kMaxPlanes];
                     for (int c = 0; c < m_nChannels; ++c)
                         pPlanes[c] = pChunk->getBlock(c, nBlock);
@@ -78,8 +92,8 @@ void CFileReader::run()
                         for (int c = 0; c < m_nChannels; ++c)
                             pPlanes[c][i] = pFrame[c];
                     }
+                    pChunk->addBlock(static_cast<int32_t>(nFrames));
                 }
-                pChunk->addBlock(static_cast<int32_t>(nFrames));
             }
         }
         catch (...)

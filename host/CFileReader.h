@@ -1,5 +1,6 @@
-// Reads an audio file ahead of the processing on a thread of its own: a whole chunk of
-// blocks per read, de-interleaved into chunks that wait in a small queue.
+// Reads an audio file ahead of the processing on a thread of its own, de-interleaved into
+// chunks of blocks that wait in a small queue: a mono chunk in one read, other files a few
+// whole blocks per read (thousands of frames).
 #pragma once
 
 #include "host/CChunkQueue.h"
@@ -42,6 +43,7 @@ private:
     int m_nChannels;
     int32_t m_nBlockSize;
     sf_count_t m_nCapacityFrames;
+    sf_count_t m_nCallFrames; // per read of a file of several channels
     std::vector<float> m_interleaved;
     std::vector<std::unique_ptr<CAudioChunk>> m_chunks;
     CChunkQueue m_free;

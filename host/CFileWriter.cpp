@@ -9,9 +9,10 @@
 
 CFileWriter::CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks)
     : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
-      m_interleaved(static_cast<size_t>(blockSize) * static_cast<size_t>(blocksPerChunk) *
-                    static_cast<size_t>(m_nChannels)),
-      m_free(chunks), m_filled(chunks)
+      m_nCallFrames(static_cast<size_t>(blockSize) *
+                    static_cast<size_t>(blocksPerCall(m_nChannels, blockSize, blocksPerChunk))),
+      m_interleaved(m_nCallFrames * static_cast<size_t>(m_nChannels)), m_free(chunks),
+      m_filled(chunks)
 {
     for (size_t i = 0; i < chunks; ++i)
     {
@@ -81,12 +82,17 @@ void CFileWriter::run()
                 m_free.push(pChunk);
                 continue;
             }
-            // Every block's frames after its skip, interleaved, then one write for the chunk.
+            // Every block's frames after its skip, interleaved a few blocks per write.
             size_t nFrames = 0;
             for (int32_t b = 0; b < nBlocks; ++b)
             {
                 const int32_t nSkip = pChunk->getSkip(b);
                 const int32_t nCount = pChunk->getFrames(b) - nSkip;
+                if (nFrames + static_cast<size_t>(nCount) > m_nCallFrames)
+                {
+                    m_file.writeFrames(m_interleaved.data(), static_cast<sf_count_t>(nFrames));
+                    nFrames = 0;
+                }
                 float* pFrames = m_interleaved.data() + nFrames * nChannels;
                 const float* pPlanes[kMaxPlanes];
                 for (int c = 0; c < m_nChannels; ++c)

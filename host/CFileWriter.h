@@ -1,5 +1,6 @@
 // Writes an audio file behind the processing on a thread of its own: chunks of processed
-// blocks are queued, interleaved and written a whole chunk per write.
+// blocks are queued, interleaved and written: a mono chunk in one write, other files a few
+// whole blocks (thousands of frames) per write.
 #pragma once
 
 #include "host/CChunkQueue.h"
@@ -37,6 +38,7 @@ private:
     CSoundFile& m_file;
     int m_nChannels;
     int32_t m_nBlockSize;
+    size_t m_nCallFrames; // per write of a file of several channels
     std::vector<float> m_interleaved;
     std::vector<std::unique_ptr<CAudioChunk>> m_chunks;
     CChunkQueue m_free;
