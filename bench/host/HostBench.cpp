@@ -5,7 +5,8 @@
 // - a 10-second 64-channel file through the plug-in (64 instances) on one thread
 //   (--threads 1) and on the pool (one thread per core).
 // The targets are ratios of the medians: passthrough / plain copy, through the plug-in /
-// passthrough, pool / one thread.
+// passthrough, pool / one thread. On a busy machine run it with
+// --benchmark_enable_random_interleaving=true, so that the rows' repetitions alternate.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
