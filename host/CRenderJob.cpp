@@ -99,7 +99,7 @@ void CRenderJob::run(CProgressBar& progress)
     // on this thread or on the rack's pool, chunk by chunk in the file's order.
     const int32_t nBlock = m_settings.blockSize;
     const int32_t nChunkFrames =
-        std::max(kChunkFrames, kChunkSamples / std::max(m_input->getInfo().channels, 1));
+        std::min(kChunkFrames, kChunkSamples / std::max(m_input->getInfo().channels, 1));
     const int32_t nBlocksPerChunk = std::max<int32_t>(1, nChunkFrames / nBlock);
     CFileReader reader(*m_input, nBlock, nBlocksPerChunk, kChunksInFlight);
     CFileWriter writer(*m_output, nBlock, nBlocksPerChunk, kChunksInFlight);

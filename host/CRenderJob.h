@@ -45,11 +45,11 @@ struct RenderSettings
 class CRenderJob
 {
 public:
-    // The file is read and written in chunks of whole blocks (at least one): about this many
-    // samples of all channels, and at least this many frames, with this many chunks on each
+    // The file is read and written in chunks of whole blocks (at least one): at most this
+    // many frames and this many samples of all channels (4 MB), with this many chunks on each
     // side of the processing. Fewer, larger chunks mean fewer hand-overs between threads.
-    static constexpr int32_t kChunkSamples = 131072;
-    static constexpr int32_t kChunkFrames = 16384;
+    static constexpr int32_t kChunkFrames = 131072;
+    static constexpr int32_t kChunkSamples = 1 << 20;
     static constexpr size_t kChunksInFlight = 4;
 
     // Without a library every channel is copied as it is (the passthrough). Throws

@@ -293,11 +293,11 @@ TEST_F(HostProcess, ProgressBarOnlyOnATerminalForLongFiles)
 
 TEST_F(HostProcess, LongFilesLineUpAcrossTheReadAndWriteChunks)
 {
-    // Many chunks of blocks, with block sizes that do not divide a chunk and one larger than
-    // a chunk; 6 x 16384 frames in blocks of 1 end on a chunk boundary, so the latency tail
-    // starts a chunk of its own.
-    const Audio signal = makeSignal(6 * 16384, 2, 48000);
-    for (const char* block : {"1", "7", "5000", "16385"})
+    // Several chunks of blocks (a stereo chunk holds 131072 frames, read 32768 at a time),
+    // with block sizes that divide neither and one larger than a read; 3 x 131072 frames in
+    // blocks of 1 end on a chunk boundary, so the latency tail starts a chunk of its own.
+    const Audio signal = makeSignal(3 * 131072, 2, 48000);
+    for (const char* block : {"1", "7", "5000", "40000"})
     {
         SCOPED_TRACE(std::string("block ") + block);
         expectScaled(signal, process(signal, {"--block", block}), 1.0f);
