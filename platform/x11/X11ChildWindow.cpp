@@ -100,6 +100,8 @@ private:
     void handle(const xcb_generic_event_t* event);
     void onButtonPress(const xcb_button_press_event_t& event);
     void onButtonRelease(const xcb_button_release_event_t& event);
+    // A motion or an entry: the pointer is at the event's place in this window.
+    template <typename PointerEvent> void onPointerAt(const PointerEvent& event);
     void onKey(const xcb_key_press_event_t& event, bool pressed);
     void onExpose(const xcb_expose_event_t& event);
     void onError(const xcb_generic_error_t& error);
@@ -286,21 +288,11 @@ void CX11ChildWindow::handle(const xcb_generic_event_t* event)
         onButtonRelease(*reinterpret_cast<const xcb_button_release_event_t*>(event));
         break;
     case XCB_MOTION_NOTIFY:
-    {
-        const auto& motion = *reinterpret_cast<const xcb_motion_notify_event_t*>(event);
-        if (motion.event == m_window)
-            m_pSink->onWindowMouseMoved(motion.event_x, motion.event_y,
-                                        heldButtonsOf(motion.state) | modifiersOf(motion.state));
+        onPointerAt(*reinterpret_cast<const xcb_motion_notify_event_t*>(event));
         break;
-    }
     case XCB_ENTER_NOTIFY:
-    {
-        const auto& enter = *reinterpret_cast<const xcb_enter_notify_event_t*>(event);
-        if (enter.event == m_window)
-            m_pSink->onWindowMouseMoved(enter.event_x, enter.event_y,
-                                        heldButtonsOf(enter.state) | modifiersOf(enter.state));
+        onPointerAt(*reinterpret_cast<const xcb_enter_notify_event_t*>(event));
         break;
-    }
     case XCB_LEAVE_NOTIFY:
     {
         const auto& leave = *reinterpret_cast<const xcb_leave_notify_event_t*>(event);
@@ -360,6 +352,13 @@ void CX11ChildWindow::onError(const xcb_generic_error_t& error)
         m_bWindowGone = true;
         m_bDead = true;
     }
+}
+
+template <typename PointerEvent> void CX11ChildWindow::onPointerAt(const PointerEvent& event)
+{
+    if (event.event == m_window)
+        m_pSink->onWindowMouseMoved(event.event_x, event.event_y,
+                                    heldButtonsOf(event.state) | modifiersOf(event.state));
 }
 
 void CX11ChildWindow::onButtonPress(const xcb_button_press_event_t& event)
