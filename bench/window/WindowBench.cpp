@@ -5,11 +5,8 @@
 #include "TestDisplay.h"
 #include "XvfbServer.h"
 
-#include "editor/CEditorBasis.h"
-#include "plugin/module/ProductWiring.h"
-#include "toolkit/CFrame.h"
+#include "bench/editor/OpenEditor.h"
 #include "toolkit/CFrameWindow.h"
-#include "vst/Opcodes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,10 +19,7 @@
 
 namespace
 {
-intptr_t benchHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
+using benchsupport::OpenEditor;
 
 // One server and one host window for the whole program.
 struct Display
@@ -44,29 +38,14 @@ private:
     Display() { host = display.makeHostWindow(0, 0, 189, 250); }
 };
 
-// The plug-in with its editor open in the host window, drawn once.
-struct OpenEditor
+// The plug-in with its editor open in the host window, drawn once and shown.
+struct EditorInWindow : OpenEditor
 {
-    OpenEditor()
+    EditorInWindow() : OpenEditor(reinterpret_cast<void*>(std::uintptr_t(Display::get().host)))
     {
-        plugin = new UnduloPlugIn(benchHost, makeUnduloEditor);
-        plugin->setup();
-        editor = dynamic_cast<CEditorBasis*>(plugin->getEditor());
-        editor->open(reinterpret_cast<void*>(std::uintptr_t(Display::get().host)));
-        frame = editor->getFrame();
-        editor->idle();
         Display::get().display.sync();
         editor->idle();
     }
-    ~OpenEditor()
-    {
-        editor->close();
-        delete plugin;
-    }
-
-    UnduloPlugIn* plugin = nullptr;
-    CEditorBasis* editor = nullptr;
-    CFrame* frame = nullptr;
 };
 
 double cpuSeconds()
@@ -81,7 +60,7 @@ double cpuSeconds()
 // an empty update.
 void idleWithNothingToDo(benchmark::State& state)
 {
-    OpenEditor open;
+    EditorInWindow open;
     if (!open.frame->getPlatformWindow())
     {
         state.SkipWithError("no window");
@@ -107,14 +86,9 @@ BENCHMARK(serverRoundTrip)->Unit(benchmark::kMicrosecond);
 // sends both areas to the window.
 void knobStepShownInWindow(benchmark::State& state)
 {
-    OpenEditor open;
-    float value = 0.f;
+    EditorInWindow open;
     for (auto _ : state)
-    {
-        value = value > 0.9f ? 0.f : value + 0.01f;
-        open.plugin->setParameter(kParamDelay, value);
-        open.editor->idle();
-    }
+        open.stepDelayAndIdle();
     state.counters["areasPerStep"] = open.frame->getLastUpdateAreaCount();
 }
 BENCHMARK(knobStepShownInWindow)->Unit(benchmark::kMicrosecond);
@@ -147,7 +121,7 @@ BENCHMARK(emptyLoopAt60HzCpu)->Unit(benchmark::kSecond)->Iterations(1);
 // An open editor with nothing happening, idled as a host does.
 void openEditorAt60HzCpu(benchmark::State& state)
 {
-    OpenEditor open;
+    EditorInWindow open;
     for (auto _ : state)
         state.counters["cpuPercentOfCore"] = loopAt60HzCpuPercent([&open] { open.editor->idle(); });
 }
