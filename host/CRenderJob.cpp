@@ -62,13 +62,21 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp,
 {
     m_input = std::make_unique<CSoundFile>(CSoundFile::openForReading(settings.inputPath));
     const SF_INFO& inputInfo = m_input->getInfo();
+    if (inputInfo.channels > kMaxPlanes)
+        throw CHostError("more than " + std::to_string(kMaxPlanes) + " channels in");
+    // Reading starts at once, beside the making of the instances.
+    const int32_t nChunkFrames =
+        std::min(kChunkFrames, kChunkSamples / std::max(inputInfo.channels, 1));
+    m_nBlocksPerChunk = std::max<int32_t>(1, nChunkFrames / settings.blockSize);
+    m_reader = std::make_unique<CFileReader>(*m_input, settings.blockSize, m_nBlocksPerChunk,
+                                             kChunksInFlight);
     const float fRate = static_cast<float>(inputInfo.samplerate);
     m_rack = std::make_unique<CPluginRack>(
         library, inputInfo.channels, settings.blockSize, settings.threads,
         [&](CPluginInstance& plugin) { setUp.apply(plugin, fRate, settings.blockSize); });
     const int nChannels = m_rack->getPlan().outputChannels;
-    if (inputInfo.channels > kMaxPlanes || nChannels > kMaxPlanes)
-        throw CHostError("more than " + std::to_string(kMaxPlanes) + " channels in or out");
+    if (nChannels > kMaxPlanes)
+        throw CHostError("more than " + std::to_string(kMaxPlanes) + " channels out");
     const int nFormat = chooseOutputFormat(settings.outputPath, settings.format, inputInfo.format,
                                            nChannels, inputInfo.samplerate);
     m_outputFile = std::make_unique<COutputFile>(settings.outputPath);
@@ -79,7 +87,8 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp,
 
 CRenderJob::~CRenderJob()
 {
-    // The output is closed before its temporary file goes.
+    // The output is closed before its temporary file goes; the reader stops before its file
+    // is closed (the members' order).
     m_output.reset();
 }
 
@@ -98,10 +107,8 @@ void CRenderJob::run(CProgressBar& progress)
     // The file is read ahead and written behind on threads of their own; the instances run
     // on this thread or on the rack's pool, chunk by chunk in the file's order.
     const int32_t nBlock = m_settings.blockSize;
-    const int32_t nChunkFrames =
-        std::min(kChunkFrames, kChunkSamples / std::max(m_input->getInfo().channels, 1));
-    const int32_t nBlocksPerChunk = std::max<int32_t>(1, nChunkFrames / nBlock);
-    CFileReader reader(*m_input, nBlock, nBlocksPerChunk, kChunksInFlight);
+    const int32_t nBlocksPerChunk = m_nBlocksPerChunk;
+    CFileReader& reader = *m_reader;
     CFileWriter writer(*m_output, nBlock, nBlocksPerChunk, kChunksInFlight);
     const int32_t nLatency = m_settings.keepLatency ? 0 : m_rack->getLatency();
     int64_t nToSkip = nLatency;

@@ -1,5 +1,5 @@
-// One audio file through the plug-in: set up (the input opened, the instances made and set
-// up, the output created) when constructed, then streamed by run().
+// One audio file through the plug-in: set up (the input opened and its reading begun, the
+// instances made and set up, the output created) when constructed, then streamed by run().
 #pragma once
 
 #include "host/OutputFormat.h"
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CFileReader;
 class COutputFile;
 class CPluginInstance;
 class CPluginLibrary;
@@ -66,6 +67,8 @@ public:
 private:
     RenderSettings m_settings;
     std::unique_ptr<CSoundFile> m_input;
+    int32_t m_nBlocksPerChunk = 1;
+    std::unique_ptr<CFileReader> m_reader;
     std::unique_ptr<CPluginRack> m_rack;
     std::unique_ptr<COutputFile> m_outputFile;
     std::unique_ptr<CSoundFile> m_output;
