@@ -3,6 +3,7 @@
 #include "editor/controls/CNumberEdit.h"
 #include "plugin/UnduloParameters.h"
 #include "plugin/module/ProductWiring.h"
+#include "tests/support/RecordingHost.h"
 #include "toolkit/CParamDisplay.h"
 #include "vst/AudioEffect.h"
 
@@ -15,11 +16,6 @@
 
 namespace
 {
-intptr_t quietHost(AEffect*, std::int32_t opcode, std::int32_t, intptr_t, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 class GermanLocale : public ::testing::Test
 {
 protected:
@@ -36,7 +32,7 @@ protected:
             std::setlocale(LC_ALL, "C");
             GTEST_SKIP() << "no German locale on this system";
         }
-        m_pPlugin = std::make_unique<UnduloPlugIn>(quietHost, makeUnduloEditor);
+        m_pPlugin = std::make_unique<UnduloPlugIn>(testhost::recordingHost, makeUnduloEditor);
         m_pPlugin->setup();
     }
     void TearDown() override

@@ -14,18 +14,13 @@ namespace x11test
 {
 namespace
 {
-intptr_t quietHost(AEffect*, std::int32_t opcode, std::int32_t, intptr_t, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 class WindowPictureTest : public X11Test
 {
 protected:
     void SetUp() override
     {
         X11Test::SetUp();
-        m_pPlugin = std::make_unique<UnduloPlugIn>(quietHost, makeUnduloEditor);
+        m_pPlugin = std::make_unique<UnduloPlugIn>(testhost::recordingHost, makeUnduloEditor);
         m_pPlugin->setup();
         m_pEditor = dynamic_cast<CEditorBasis*>(m_pPlugin->getEditor());
         ASSERT_NE(m_pEditor, nullptr);
