@@ -1,5 +1,6 @@
 #include "description/ToolTipText.h"
 
+#include <array>
 #include <cstring>
 
 namespace
@@ -21,10 +22,19 @@ constexpr Escape kEscapes[] = {
     {'%', 'o', 0xF6},  {'%', 'O', 0xD6},  {'%', 'u', 0xFC},  {'%', 'U', 0xDC},
 };
 
+// The characters that lead an escape, taken from the table: most characters lead none, and
+// they need no search of it.
+constexpr std::array<bool, 256> kLeads = []
+{
+    std::array<bool, 256> leads{};
+    for (const Escape& escape : kEscapes)
+        leads[static_cast<unsigned char>(escape.lead)] = true;
+    return leads;
+}();
+
 const Escape* findEscape(char lead, char letter)
 {
-    // Most characters lead no escape; they need no search of the table.
-    if (lead != '\\' && lead != '/' && lead != '!' && lead != '%')
+    if (!kLeads[static_cast<unsigned char>(lead)])
         return nullptr;
     for (const Escape& escape : kEscapes)
         if (escape.lead == lead && escape.letter == letter)
