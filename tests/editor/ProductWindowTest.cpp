@@ -185,20 +185,21 @@ TEST_P(ProductFieldText, EditFieldsShowThePlainValueInTheirFormat)
 }
 
 // The product's formats, at a middle value and at both ends of each range.
-INSTANTIATE_TEST_SUITE_P(, ProductFieldText,
-                         ::testing::Values(FieldText{"EditDelay", 5, 125.f / 249.f, "12.5 ms"},
-                                           FieldText{"EditDelay", 5, 0.f, "0.0 ms"},
-                                           FieldText{"EditDelay", 5, 1.f, "24.9 ms"},
-                                           FieldText{"EditLfoRate", 1, 0.075f, "0.75"},
-                                           FieldText{"EditLfoRate", 1, 0.f, "0.00"},
-                                           FieldText{"EditLfoRate", 1, 1.f, "10.00"},
-                                           FieldText{"EditLfoDepth", 2, 0.5f, "50.0 %"},
-                                           FieldText{"EditLfoDepth", 2, 1.f, "100.0 %"},
-                                           FieldText{"EditWet", 3, 0.25f, "25.0"},
-                                           FieldText{"EditWet", 3, 1.f, "100.0"},
-                                           // Unnamed fields keep the framework's format.
-                                           FieldText{"EditBlend", 4, 0.333f, "33.3"},
-                                           FieldText{"EditBlend", 4, 1.f, "100.0"}));
+INSTANTIATE_TEST_SUITE_P(
+    , ProductFieldText,
+    ::testing::Values(FieldText{"EditDelay", kParamDelay, 125.f / 249.f, "12.5 ms"},
+                      FieldText{"EditDelay", kParamDelay, 0.f, "0.0 ms"},
+                      FieldText{"EditDelay", kParamDelay, 1.f, "24.9 ms"},
+                      FieldText{"EditLfoRate", kParamLfoRate, 0.075f, "0.75"},
+                      FieldText{"EditLfoRate", kParamLfoRate, 0.f, "0.00"},
+                      FieldText{"EditLfoRate", kParamLfoRate, 1.f, "10.00"},
+                      FieldText{"EditLfoDepth", kParamLfoDepth, 0.5f, "50.0 %"},
+                      FieldText{"EditLfoDepth", kParamLfoDepth, 1.f, "100.0 %"},
+                      FieldText{"EditWet", kParamWet, 0.25f, "25.0"},
+                      FieldText{"EditWet", kParamWet, 1.f, "100.0"},
+                      // Unnamed fields keep the framework's format.
+                      FieldText{"EditBlend", kParamBlend, 0.333f, "33.3"},
+                      FieldText{"EditBlend", kParamBlend, 1.f, "100.0"}));
 
 TEST_P(ProductFieldText, TheTextFitsItsFieldAndEndsWhereEveryFieldsUnitEnds)
 {
