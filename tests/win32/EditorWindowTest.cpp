@@ -235,3 +235,21 @@ TEST_F(EditorWindowTest, ClickOnAShapeButtonReachesParameterZero)
     EXPECT_EQ(::SendMessageW(triangle, BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_TRUE(windowShowsCanvas());
 }
+
+TEST_F(EditorWindowTest, TypingIntoTheDelayBoxSetsTheDelay)
+{
+    // "EditDelay" of the description: 7, 87, 51 × 14.
+    const LPARAM at = MAKELPARAM(7 + 25, 87 + 7);
+    ::PostMessageW(m_child, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(m_child, WM_LBUTTONUP, 0, at);
+    idle();
+    // The keys as the system sends them: the key, its character, the release.
+    ::PostMessageW(m_child, WM_KEYDOWN, '5', 0);
+    ::PostMessageW(m_child, WM_CHAR, '5', 0);
+    ::PostMessageW(m_child, WM_KEYUP, '5', 0xC0000000);
+    ::PostMessageW(m_child, WM_KEYDOWN, VK_RETURN, 0);
+    ::PostMessageW(m_child, WM_KEYUP, VK_RETURN, 0xC0000000);
+    for (int attempt = 0; attempt < 5; ++attempt)
+        idle();
+    EXPECT_NEAR(m_pPlugin->getParameter(kParamDelay) * 24.9f, 5.0f, 1e-4f);
+}
