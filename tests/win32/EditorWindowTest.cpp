@@ -13,9 +13,12 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -53,6 +56,32 @@ void pumpMessages()
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+}
+
+// The windows that common-control tooltips of this thread are registered for.
+std::set<HWND> windowsWithTooltips()
+{
+    std::set<HWND> tools;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL
+        {
+            wchar_t name[64] = {};
+            ::GetClassNameW(window, name, 64);
+            if (std::wstring(name) != TOOLTIPS_CLASSW)
+                return TRUE;
+            const LRESULT count = ::SendMessageW(window, TTM_GETTOOLCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i)
+            {
+                TOOLINFOW tool{};
+                tool.cbSize = sizeof tool;
+                if (::SendMessageW(window, TTM_ENUMTOOLSW, WPARAM(i), LPARAM(&tool)))
+                    reinterpret_cast<std::set<HWND>*>(found)->insert(tool.hwnd);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tools));
+    return tools;
 }
 
 class EditorWindowTest : public ::testing::Test
@@ -198,7 +227,7 @@ TEST_F(EditorWindowTest, ChildOfTheHostWindowShowsTheCanvas)
     EXPECT_TRUE(windowShowsCanvas());
 }
 
-TEST_F(EditorWindowTest, ShapeAndResetButtonsAreBUTTONWindowsWithTheDialogFont)
+TEST_F(EditorWindowTest, ShapeAndResetButtonsAreBUTTONWindowsWithFontAndTooltip)
 {
     const struct
     {
@@ -208,12 +237,15 @@ TEST_F(EditorWindowTest, ShapeAndResetButtonsAreBUTTONWindowsWithTheDialogFont)
                     {L"Square", BS_RADIOBUTTON},
                     {L"Triangle", BS_RADIOBUTTON},
                     {L"Reset", BS_PUSHBUTTON}};
+    const std::set<HWND> tooltips = windowsWithTooltips();
     for (const auto& e : expected)
     {
         HWND button = ::FindWindowExW(m_child, nullptr, L"Button", e.caption);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(::GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK, e.type);
         EXPECT_NE(::SendMessageW(button, WM_GETFONT, 0, 0), 0);
+        // Every button of the description has a tooltip text: a tooltips_class32 tool.
+        EXPECT_EQ(tooltips.count(button), 1u);
     }
     // The current shape shows as the checked radio button.
     EXPECT_EQ(
