@@ -3,6 +3,12 @@
 // picture saved for headless use.
 #include "X11Fixture.h"
 
+#include "editor/CEditorBasis.h"
+#include "plugin/module/ProductWiring.h"
+#include "toolkit/CBitmap.h"
+#include "toolkit/CCanvas.h"
+#include "toolkit/CFrame.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -180,7 +186,8 @@ TEST_F(HostEditorCommandTest, ScreenshotSavesTheWindowAndEnds)
 {
     const std::string path = ::testing::TempDir() + "undulo-editor-window.png";
     std::remove(path.c_str());
-    start({"--screenshot", path, "--after", "200"});
+    // Long enough after opening for the editor's first picture to have reached the server.
+    start({"--screenshot", path, "--after", "600"});
     EXPECT_EQ(waitForExit(), 0);
     std::ifstream png(path, std::ios::binary);
     char header[24] = {};
@@ -198,6 +205,26 @@ TEST_F(HostEditorCommandTest, ScreenshotSavesTheWindowAndEnds)
     LoadedEffect effect;
     EXPECT_EQ(bigEndian(16), std::uint32_t(effect.editorWidth()));
     EXPECT_EQ(bigEndian(20), std::uint32_t(effect.editorHeight()));
+
+    // The picture is the editor's own: the same pixels as a freshly opened editor draws.
+    CBitmap* saved = CBitmap::fromFile(path);
+    UnduloPlugIn plugin(testhost::recordingHost, makeUnduloEditor);
+    plugin.setup();
+    auto* editor = dynamic_cast<CEditorBasis*>(plugin.getEditor());
+    ASSERT_NE(editor, nullptr);
+    int inMemoryParent = 0;
+    ASSERT_TRUE(editor->open(&inMemoryParent));
+    editor->idle();
+    const CCanvas& canvas = editor->getFrame()->getCanvas();
+    ASSERT_EQ(saved->getWidth(), canvas.getWidth());
+    ASSERT_EQ(saved->getHeight(), canvas.getHeight());
+    int differing = 0;
+    for (int y = 0; y < canvas.getHeight(); ++y)
+        for (int x = 0; x < canvas.getWidth(); ++x)
+            differing += saved->getPixel(x, y) != canvas.getPixel(x, y);
+    EXPECT_EQ(differing, 0) << "of " << canvas.getWidth() * canvas.getHeight() << " pixels";
+    editor->close();
+    saved->forget();
     std::remove(path.c_str());
 }
 
