@@ -25,19 +25,11 @@ CPluginLibrary::CPluginLibrary(const std::string& path) : m_path(path)
         throw CHostError("cannot load plug-in '" + path +
                          "': " + (pReason ? pReason : "unknown reason"));
     }
-    for (const char* pName : {"VSTPluginMain", "main"})
-    {
-        if (void* pSymbol = findOwnSymbol(pName))
-        {
-            m_pEntry = reinterpret_cast<VstPluginMainProc>(pSymbol);
-            m_pEntryName = pName;
-            return;
-        }
-    }
+    if (findEntry())
+        return;
     ::dlclose(m_pHandle);
     m_pHandle = nullptr;
-    throw CHostError("'" + path +
-                     "' is not a VST 2.x plug-in: it exports neither VSTPluginMain nor main");
+    throw CHostError(noEntryMessage());
 }
 
 CPluginLibrary::~CPluginLibrary()

@@ -29,6 +29,9 @@ public:
 private:
     // Looks name up in this library only (never in the host itself).
     void* findOwnSymbol(const char* name) const;
+    // Takes VSTPluginMain, else main, as the entry point; false when the library has neither.
+    bool findEntry();
+    std::string noEntryMessage() const;
 
     std::string m_path;
     void* m_pHandle = nullptr;

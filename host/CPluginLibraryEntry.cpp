@@ -9,6 +9,25 @@
 
 #include <cstdio>
 
+bool CPluginLibrary::findEntry()
+{
+    for (const char* pName : {"VSTPluginMain", "main"})
+    {
+        if (void* pSymbol = findOwnSymbol(pName))
+        {
+            m_pEntry = reinterpret_cast<VstPluginMainProc>(pSymbol);
+            m_pEntryName = pName;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CPluginLibrary::noEntryMessage() const
+{
+    return "'" + m_path + "' is not a VST 2.x plug-in: it exports neither VSTPluginMain nor main";
+}
+
 std::unique_ptr<CPluginInstance> CPluginLibrary::createInstance()
 {
     const std::string notPlugin = "'" + m_path + "' is not a VST 2.x plug-in: ";

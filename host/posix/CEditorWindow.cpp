@@ -1,8 +1,8 @@
 #include "host/CEditorWindow.h"
 
 #include "host/CHostError.h"
+#include "host/PngFile.h"
 
-#include <png.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -165,11 +165,5 @@ void CEditorWindow::savePng(const std::string& path) const
         rgb[std::size_t(i) * 3 + 2] = std::uint8_t(pixel);
     }
 
-    png_image picture{};
-    picture.version = PNG_IMAGE_VERSION;
-    picture.width = std::uint32_t(m_nWidth);
-    picture.height = std::uint32_t(m_nHeight);
-    picture.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&picture, path.c_str(), 0, rgb.data(), m_nWidth * 3, nullptr))
-        throw CHostError("cannot write " + path + ": " + picture.message);
+    writeRgbPng(path, rgb, m_nWidth, m_nHeight);
 }

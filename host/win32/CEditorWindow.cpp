@@ -1,10 +1,9 @@
 #include "host/CEditorWindow.h"
 
 #include "host/CHostError.h"
+#include "host/PngFile.h"
 
 #include <windows.h>
-
-#include <png.h>
 
 #include <cstdint>
 #include <vector>
@@ -130,11 +129,5 @@ void CEditorWindow::savePng(const std::string& path) const
     if (!copied)
         throw CHostError("cannot read the editor window's picture");
 
-    png_image picture{};
-    picture.version = PNG_IMAGE_VERSION;
-    picture.width = std::uint32_t(m_nWidth);
-    picture.height = std::uint32_t(m_nHeight);
-    picture.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&picture, path.c_str(), 0, rgb.data(), m_nWidth * 3, nullptr))
-        throw CHostError("cannot write " + path + ": " + picture.message);
+    writeRgbPng(path, rgb, m_nWidth, m_nHeight);
 }

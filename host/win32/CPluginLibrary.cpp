@@ -62,19 +62,11 @@ CPluginLibrary::CPluginLibrary(const std::string& path) : m_path(path)
     if (!module)
         throw CHostError("cannot load plug-in '" + path + "': " + systemMessage(::GetLastError()));
     m_pHandle = module;
-    for (const char* pName : {"VSTPluginMain", "main"})
-    {
-        if (void* pSymbol = findOwnSymbol(pName))
-        {
-            m_pEntry = reinterpret_cast<VstPluginMainProc>(pSymbol);
-            m_pEntryName = pName;
-            return;
-        }
-    }
+    if (findEntry())
+        return;
     ::FreeLibrary(module);
     m_pHandle = nullptr;
-    throw CHostError("'" + path +
-                     "' is not a VST 2.x plug-in: it exports neither VSTPluginMain nor main");
+    throw CHostError(noEntryMessage());
 }
 
 CPluginLibrary::~CPluginLibrary()

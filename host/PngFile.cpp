@@ -1,0 +1,17 @@
+#include "host/PngFile.h"
+
+#include "host/CHostError.h"
+
+#include <png.h>
+
+void writeRgbPng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width,
+                 int height)
+{
+    png_image picture{};
+    picture.version = PNG_IMAGE_VERSION;
+    picture.width = std::uint32_t(width);
+    picture.height = std::uint32_t(height);
+    picture.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&picture, path.c_str(), 0, rgb.data(), width * 3, nullptr))
+        throw CHostError("cannot write " + path + ": " + picture.message);
+}
