@@ -285,3 +285,28 @@ TEST_F(EditorWindowTest, TypingIntoTheDelayBoxSetsTheDelay)
         idle();
     EXPECT_NEAR(m_pPlugin->getParameter(kParamDelay) * 24.9f, 5.0f, 1e-4f);
 }
+
+// The toolkit's own tooltips (those of the drawn controls) show in a popup of the editor's
+// after the mouse has rested, and go when it leaves.
+TEST_F(EditorWindowTest, RestingOnAKnobShowsItsTooltipPopupAndLeavingHidesIt)
+{
+    auto shownPopup = []
+    {
+        HWND popup = ::FindWindowW(L"UnduloEditorTooltip", nullptr);
+        return popup && ::IsWindowVisible(popup);
+    };
+    // "KnobDelay" of the description: 9, 36, 49 × 49.
+    ::PostMessageW(m_child, WM_MOUSEMOVE, 0, MAKELPARAM(9 + 24, 36 + 24));
+    idle();
+    EXPECT_FALSE(shownPopup()) << "before the delay";
+    for (int attempt = 0; attempt < 300 && !shownPopup(); ++attempt)
+    {
+        idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(shownPopup());
+    ::PostMessageW(m_child, WM_MOUSELEAVE, 0, 0);
+    for (int attempt = 0; attempt < 50 && shownPopup(); ++attempt)
+        idle();
+    EXPECT_FALSE(shownPopup());
+}
