@@ -125,10 +125,21 @@ using ControlRequest = CEditorBasis::ControlRequest;
 // description's slot (null for a container, which the frame keeps).
 using MakeControl = bool (*)(const ControlRequest& request, CControl*& made);
 
+// Knobs and sliders without a bitmap of their own show the window's background at their place.
+CBitmap* backgroundOrWindow(const ControlRequest& request)
+{
+    return request.background ? request.background : request.windowBackground;
+}
+
+CPoint backgroundOffset(const ControlRequest& request)
+{
+    return request.background ? CPoint(0, 0) : request.windowOffset;
+}
+
 bool makeKnob(const ControlRequest& request, CControl*& made)
 {
-    CBitmap* knobBackground = request.background ? request.background : request.windowBackground;
-    const CPoint offset = request.background ? CPoint(0, 0) : request.windowOffset;
+    CBitmap* knobBackground = backgroundOrWindow(request);
+    const CPoint offset = backgroundOffset(request);
     CKnob* knob = nullptr;
     if (request.hasType("knob_log"))
         knob = new CLogKnob(request.rect, &request.editor, request.index, knobBackground,
@@ -165,16 +176,6 @@ bool makeAnimKnob(const ControlRequest& request, CControl*& made)
     return true;
 }
 
-CBitmap* sliderBackground(const ControlRequest& request)
-{
-    return request.background ? request.background : request.windowBackground;
-}
-
-CPoint sliderOffset(const ControlRequest& request)
-{
-    return request.background ? CPoint(0, 0) : request.windowOffset;
-}
-
 bool finishSlider(const ControlRequest& request, CSlider* slider, CControl*& made)
 {
     slider->setTransparency(true);
@@ -189,7 +190,7 @@ bool makeHorizontalSlider(const ControlRequest& request, CControl*& made)
     const CCoord handleWidth = request.handle ? request.handle->getWidth() : 0;
     auto* slider = new CHorizontalSlider(request.rect, &request.editor, request.index, request.x,
                                          request.x + request.width - handleWidth, request.handle,
-                                         sliderBackground(request), sliderOffset(request),
+                                         backgroundOrWindow(request), backgroundOffset(request),
                                          request.hasStyle("right") ? kRight : kLeft);
     return finishSlider(request, slider, made);
 }
@@ -199,7 +200,7 @@ bool makeVerticalSlider(const ControlRequest& request, CControl*& made)
     const CCoord handleHeight = request.handle ? request.handle->getHeight() : 0;
     auto* slider = new CVerticalSlider(request.rect, &request.editor, request.index, request.y,
                                        request.y + request.height - handleHeight, request.handle,
-                                       sliderBackground(request), sliderOffset(request),
+                                       backgroundOrWindow(request), backgroundOffset(request),
                                        request.hasStyle("top") ? kTop : kBottom);
     return finishSlider(request, slider, made);
 }
