@@ -1,13 +1,11 @@
-// undulo-sinecheck [THREADS]: compares correctSine and correctSineBlock with the correctly
-// rounded sine on all 2^32 floats and prints the mismatches, the hardest cases and the time.
+// undulo-sinecheck [THREADS [FIRST COUNT]]: compares correctSine and correctSineBlock with the
+// correctly rounded sine from MPFR on all 2^32 floats (or on COUNT inputs from the bit pattern
+// FIRST, for a quick look) and prints the mismatches, the hardest cases and the time.
 //
-// The reference: the C library's double-precision sin (well within 1 ulp of double) settles
-// the float's rounding wherever it lies more than 2^-50 of its size from a midpoint between two
-// floats; every other input is asked of MPFR.
+// Every finite nonzero input is asked of MPFR; zeros keep their sign and the infinities and
+// NaNs give NaN.
 #include "algo/Sine.h"
 #include "tools/sinecheck/MpfrSine.h"
-
-#include <mpfr.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,15 +21,24 @@
 
 namespace
 {
-constexpr uint64_t kInputs = 1ull << 32;
+constexpr uint64_t kAllInputs = 1ull << 32;
 constexpr uint32_t kChunk = 1u << 16;
-constexpr double kLibraryMargin = 0x1p-50;
 constexpr size_t kHardestKept = 40;
+constexpr size_t kMismatchesKept = 20;
 
 struct HardCase
 {
     uint32_t nInput;
-    double fDistance; // from the nearest midpoint, relative to the sine (double estimate)
+    uint32_t nSine;
+    double fDistance; // from the nearest midpoint, relative to the sine
+};
+
+struct Mismatch
+{
+    uint32_t nInput;
+    uint32_t nExpected;
+    uint32_t nScalar;
+    uint32_t nBlock;
 };
 
 struct Tally
@@ -40,25 +47,17 @@ struct Tally
     uint64_t nBlockMismatches = 0;
     uint64_t nAskedMpfr = 0;
     std::vector<HardCase> hardest;
-    std::vector<uint32_t> mismatches;
+    std::vector<Mismatch> mismatches;
 };
 
-// The float nearest to r, and how far r lies from the nearest midpoint (relative to r).
-float roundWithDistance(double r, double& fDistance)
+uint32_t bitsOf(float f)
 {
-    const auto f = static_cast<float>(r);
-    const double fBelow = std::nextafter(f, -INFINITY);
-    const double fAbove = std::nextafter(f, INFINITY);
-    const double fLowMid = (static_cast<double>(f) + fBelow) / 2.0;
-    const double fHighMid = (static_cast<double>(f) + fAbove) / 2.0;
-    fDistance = std::min(std::fabs(r - fLowMid), std::fabs(r - fHighMid)) / std::fabs(r);
-    return f;
+    return std::bit_cast<uint32_t>(f);
 }
 
 bool same(float a, float b)
 {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) ||
-           (std::isnan(a) && std::isnan(b));
+    return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b));
 }
 
 void keepHardest(std::vector<HardCase>& hardest, HardCase c)
@@ -78,60 +77,87 @@ void keepHardest(std::vector<HardCase>& hardest, HardCase c)
     }
 }
 
-void checkChunk(uint32_t nFirst, MpfrSine& oracle, Tally& tally)
+// One thread's share: its MPFR state and buffers, reused for every chunk.
+class Checker
 {
-    std::vector<float> in(kChunk);
-    std::vector<float> block(kChunk);
-    for (uint32_t i = 0; i < kChunk; ++i)
-        in[i] = std::bit_cast<float>(nFirst + i);
-    correctSineBlock(in.data(), block.data(), static_cast<int32_t>(kChunk));
-    for (uint32_t i = 0; i < kChunk; ++i)
+public:
+    Checker() : m_in(kChunk), m_block(kChunk) {}
+
+    void checkChunk(uint32_t nFirst, uint32_t nCount)
     {
-        const float x = in[i];
-        float fExpected;
-        if (!std::isfinite(x))
-            fExpected = NAN;
-        else if (x == 0.0f)
-            fExpected = x;
-        else
+        for (uint32_t i = 0; i < nCount; ++i)
+            m_in[i] = std::bit_cast<float>(nFirst + i);
+        correctSineBlock(m_in.data(), m_block.data(), static_cast<int32_t>(nCount));
+        for (uint32_t i = 0; i < nCount; ++i)
         {
-            double fDistance;
-            fExpected = roundWithDistance(std::sin(static_cast<double>(x)), fDistance);
-            if (!(fDistance > kLibraryMargin))
+            const float x = m_in[i];
+            float fExpected;
+            if (!std::isfinite(x))
+                fExpected = NAN;
+            else if (x == 0.0f)
+                fExpected = x;
+            else
             {
-                fExpected = oracle(x);
-                ++tally.nAskedMpfr;
+                const MpfrSine::WithDistance r = m_oracle.withDistance(x);
+                fExpected = r.fSine;
+                ++m_tally.nAskedMpfr;
+                keepHardest(m_tally.hardest, {nFirst + i, bitsOf(r.fSine), r.fMidpointDistance});
             }
-            keepHardest(tally.hardest, {nFirst + i, fDistance});
+            const float fScalar = correctSine(x);
+            const bool bScalarWrong = !same(fScalar, fExpected);
+            const bool bBlockWrong = !same(m_block[i], fExpected);
+            m_tally.nScalarMismatches += bScalarWrong;
+            m_tally.nBlockMismatches += bBlockWrong;
+            if ((bScalarWrong || bBlockWrong) && m_tally.mismatches.size() < kMismatchesKept)
+                m_tally.mismatches.push_back(
+                    {nFirst + i, bitsOf(fExpected), bitsOf(fScalar), bitsOf(m_block[i])});
         }
-        const bool bScalarWrong = !same(correctSine(x), fExpected);
-        const bool bBlockWrong = !same(block[i], fExpected);
-        tally.nScalarMismatches += bScalarWrong;
-        tally.nBlockMismatches += bBlockWrong;
-        if ((bScalarWrong || bBlockWrong) && tally.mismatches.size() < 20)
-            tally.mismatches.push_back(nFirst + i);
     }
+
+    const Tally& tally() const { return m_tally; }
+
+private:
+    MpfrSine m_oracle;
+    std::vector<float> m_in;
+    std::vector<float> m_block;
+    Tally m_tally;
+};
+
+void addInto(Tally& total, const Tally& part)
+{
+    total.nScalarMismatches += part.nScalarMismatches;
+    total.nBlockMismatches += part.nBlockMismatches;
+    total.nAskedMpfr += part.nAskedMpfr;
+    for (const Mismatch& m : part.mismatches)
+        if (total.mismatches.size() < kMismatchesKept)
+            total.mismatches.push_back(m);
+    for (const HardCase& c : part.hardest)
+        keepHardest(total.hardest, c);
 }
 
-// How far the true sine of x lies from the nearest midpoint, in bits relative to the sine.
-double exactDistanceBits(float x)
+void print(const Tally& total, uint64_t nFirst, uint64_t nCount, double fSeconds, unsigned nThreads)
 {
-    mpfr_t fX, fY, fMid;
-    mpfr_inits2(256, fX, fY, fMid, static_cast<mpfr_ptr>(nullptr));
-    mpfr_set_flt(fX, x, MPFR_RNDN);
-    mpfr_sin(fY, fX, MPFR_RNDN);
-    const float f = mpfr_get_flt(fY, MPFR_RNDN);
-    double fBest = INFINITY;
-    for (const float fNeighbour : {std::nextafter(f, -INFINITY), std::nextafter(f, INFINITY)})
-    {
-        mpfr_set_d(fMid, (static_cast<double>(f) + fNeighbour) / 2.0, MPFR_RNDN);
-        mpfr_sub(fMid, fMid, fY, MPFR_RNDN);
-        mpfr_div(fMid, fMid, fY, MPFR_RNDN);
-        mpfr_abs(fMid, fMid, MPFR_RNDN);
-        fBest = std::min(fBest, std::log2(mpfr_get_d(fMid, MPFR_RNDN)));
-    }
-    mpfr_clears(fX, fY, fMid, static_cast<mpfr_ptr>(nullptr));
-    return fBest;
+    std::vector<HardCase> hardest = total.hardest;
+    std::sort(hardest.begin(), hardest.end(),
+              [](const HardCase& a, const HardCase& b) { return a.fDistance < b.fDistance; });
+    std::printf("hardest cases (input bits, input, correctly rounded sine bits, log2 of the "
+                "distance from a midpoint relative to the sine):\n");
+    for (const HardCase& c : hardest)
+        std::printf("  0x%08" PRIx32 "  %-16a  0x%08" PRIx32 "  %.1f\n", c.nInput,
+                    static_cast<double>(std::bit_cast<float>(c.nInput)), c.nSine,
+                    std::log2(c.fDistance));
+    for (const Mismatch& m : total.mismatches)
+        std::printf("mismatch at 0x%08" PRIx32 " (%a): expected 0x%08" PRIx32
+                    ", scalar 0x%08" PRIx32 ", block 0x%08" PRIx32 "\n",
+                    m.nInput, static_cast<double>(std::bit_cast<float>(m.nInput)), m.nExpected,
+                    m.nScalar, m.nBlock);
+    std::printf("inputs checked: %" PRIu64 " from 0x%08" PRIx64
+                " (sine from MPFR at %d bits for %" PRIu64
+                " of them: all but the zeros, infinities and NaNs)\n",
+                nCount, nFirst, static_cast<int>(MpfrSine::kWorkingPrecision), total.nAskedMpfr);
+    std::printf("mismatches: scalar %" PRIu64 ", block %" PRIu64 "\n", total.nScalarMismatches,
+                total.nBlockMismatches);
+    std::printf("time: %.1f s on %u threads\n", fSeconds, nThreads);
 }
 } // namespace
 
@@ -140,8 +166,17 @@ int main(int argc, char** argv)
     unsigned nThreads = std::max(1u, std::thread::hardware_concurrency());
     if (argc > 1)
         nThreads = static_cast<unsigned>(std::max(1, std::atoi(argv[1])));
+    uint64_t nFirst = 0;
+    uint64_t nCount = kAllInputs;
+    if (argc > 3)
+    {
+        nFirst = std::min<uint64_t>(std::strtoull(argv[2], nullptr, 0), kAllInputs);
+        nCount = std::min<uint64_t>(std::strtoull(argv[3], nullptr, 0), kAllInputs - nFirst);
+    }
+    const uint64_t nEnd = nFirst + nCount;
+
     const auto start = std::chrono::steady_clock::now();
-    std::atomic<uint64_t> nNext{0};
+    std::atomic<uint64_t> nNext{nFirst};
     std::mutex mutex;
     Tally total;
     std::vector<std::thread> threads;
@@ -149,46 +184,17 @@ int main(int argc, char** argv)
         threads.emplace_back(
             [&]
             {
-                MpfrSine oracle;
-                Tally tally;
-                for (uint64_t n; (n = nNext.fetch_add(kChunk)) < kInputs;)
-                    checkChunk(static_cast<uint32_t>(n), oracle, tally);
+                Checker checker;
+                for (uint64_t n; (n = nNext.fetch_add(kChunk)) < nEnd;)
+                    checker.checkChunk(static_cast<uint32_t>(n),
+                                       static_cast<uint32_t>(std::min<uint64_t>(kChunk, nEnd - n)));
                 const std::lock_guard<std::mutex> lock(mutex);
-                total.nScalarMismatches += tally.nScalarMismatches;
-                total.nBlockMismatches += tally.nBlockMismatches;
-                total.nAskedMpfr += tally.nAskedMpfr;
-                total.mismatches.insert(total.mismatches.end(), tally.mismatches.begin(),
-                                        tally.mismatches.end());
-                for (const HardCase& c : tally.hardest)
-                    keepHardest(total.hardest, c);
+                addInto(total, checker.tally());
             });
     for (std::thread& thread : threads)
         thread.join();
     const double fSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    std::sort(total.hardest.begin(), total.hardest.end(),
-              [](const HardCase& a, const HardCase& b) { return a.fDistance < b.fDistance; });
-    std::printf("hardest cases (input bits, input, correctly rounded sine bits, log2 of the "
-                "distance from a midpoint relative to the sine):\n");
-    for (const HardCase& c : total.hardest)
-    {
-        const float x = std::bit_cast<float>(c.nInput);
-        MpfrSine oracle;
-        std::printf("  0x%08" PRIx32 "  %-16a  0x%08" PRIx32 "  %.1f\n", c.nInput,
-                    static_cast<double>(x), std::bit_cast<uint32_t>(oracle(x)),
-                    exactDistanceBits(x));
-    }
-    for (const uint32_t nInput : total.mismatches)
-    {
-        const float x = std::bit_cast<float>(nInput);
-        std::printf("mismatch at 0x%08" PRIx32 " (%a): scalar 0x%08" PRIx32 "\n", nInput,
-                    static_cast<double>(x), std::bit_cast<uint32_t>(correctSine(x)));
-    }
-    std::printf("inputs checked: %" PRIu64 " (MPFR asked for %" PRIu64 ")\n", kInputs,
-                total.nAskedMpfr);
-    std::printf("mismatches: scalar %" PRIu64 ", block %" PRIu64 "\n", total.nScalarMismatches,
-                total.nBlockMismatches);
-    std::printf("time: %.1f s on %u threads\n", fSeconds, nThreads);
+    print(total, nFirst, nCount, fSeconds, nThreads);
     return total.nScalarMismatches + total.nBlockMismatches == 0 ? 0 : 1;
 }
