@@ -31,24 +31,6 @@ int32_t wrappingSub(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-// The sine's arguments (float)(nFirst + j) x fStep of a block in which the count cannot wrap.
-UNDULO_KERNEL_BODY void sineArgumentsBody(float* pTo, int32_t nFirst, float fStep, int32_t nFrames)
-{
-    for (int32_t j = 0; j < nFrames; ++j)
-        pTo[j] = static_cast<float>(nFirst + j) * fStep;
-}
-UNDULO_VECTOR_KERNEL(sineArguments, (float* pTo, int32_t nFirst, float fStep, int32_t nFrames),
-                     (pTo, nFirst, fStep, nFrames))
-
-UNDULO_KERNEL_BODY void scaleAndShiftBody(float* pValues, float fScale, float fShift,
-                                          int32_t nFrames)
-{
-    for (int32_t j = 0; j < nFrames; ++j)
-        pValues[j] = pValues[j] * fScale + fShift;
-}
-UNDULO_VECTOR_KERNEL(scaleAndShift, (float* pValues, float fScale, float fShift, int32_t nFrames),
-                     (pValues, fScale, fShift, nFrames))
-
 struct TriangleRun
 {
     int32_t nFirst; // position - phase offset at the run's first frame
@@ -190,11 +172,9 @@ void CLfo::generateSine(float** ppOut, int32_t nFrames)
         const int32_t nFirst = wrappingSub(nCounter, nOffset);
         if (!bGlide && nFirst >= 0 && nFirst < kLongestPeriod - nFrames)
         {
-            // Neither a glide nor a restart can happen in this block: only the curve, in three
-            // vectorised passes (the arguments, the sine, the scaling).
-            sineArguments(pOut, nFirst, fStep, nFrames);
-            correctSineBlock(pOut, pOut, nFrames);
-            scaleAndShift(pOut, fAmplitude, fCentre, nFrames);
+            // Neither a glide nor a restart can happen in this block: only the curve, in one
+            // vectorised pass.
+            correctSineCurve(pOut, SineCurve{nFirst, fStep, fAmplitude, fCentre}, nFrames);
             m_pSineCounters[c] = wrappingAdd(nCounter, nFrames);
             m_pPreviousOutputs[c] = pOut[nFrames - 1];
             m_pPositions[c] += nFrames;

@@ -89,6 +89,39 @@ UNDULO_VECTOR_KERNEL(sineNearBlock,
 // A block pass looks at this many values at once; a rare hard one sends its group to the scalar
 // road.
 constexpr int32_t kGroup = 64;
+
+UNDULO_KERNEL_BODY float curveArgument(const SineCurve& curve, int32_t j)
+{
+    return static_cast<float>(curve.nFirst + j) * curve.fStep;
+}
+
+// The curve's arguments, sines and scaling in one loop: no array of arguments to copy, and one
+// pass over the values instead of three.
+UNDULO_KERNEL_BODY void sineCurveBody(float* __restrict pOut, SineCurve curve, int32_t nCount)
+{
+    for (int32_t nFrom = 0; nFrom < nCount; nFrom += kGroup)
+    {
+        const int32_t n = std::min(kGroup, nCount - nFrom);
+        float* __restrict pGroup = pOut + nFrom;
+        uint64_t nAny = 0;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            uint64_t nHard;
+            const float fSine =
+                static_cast<float>(sineNear(curveArgument(curve, nFrom + i), nHard));
+            pGroup[i] = fSine * curve.fScale + curve.fShift;
+            nAny |= nHard;
+        }
+        if (nAny)
+        {
+            for (int32_t i = 0; i < n; ++i)
+                pGroup[i] =
+                    correctSine(curveArgument(curve, nFrom + i)) * curve.fScale + curve.fShift;
+        }
+    }
+}
+UNDULO_VECTOR_KERNEL(sineCurve, (float* __restrict pOut, SineCurve curve, int32_t nCount),
+                     (pOut, curve, nCount))
 } // namespace
 
 float correctSine(float x)
@@ -129,4 +162,9 @@ void correctSineBlock(const float* pIn, float* pOut, int32_t nCount)
                 pOut[nFrom + i] = correctSine(group[i]);
         }
     }
+}
+
+void correctSineCurve(float* pOut, SineCurve curve, int32_t nCount)
+{
+    sineCurve(pOut, curve, nCount);
 }

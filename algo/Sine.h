@@ -11,3 +11,15 @@ float correctSine(float x);
 // pOut[i] = correctSine(pIn[i]) for i from 0 to nCount - 1, several values at a time in SIMD
 // lanes. pIn and pOut may be the same array.
 void correctSineBlock(const float* pIn, float* pOut, int32_t nCount);
+
+// The oscillator's sine curve in one pass: pOut[j] = correctSine((float)(nFirst + j) x fStep)
+// x fScale + fShift for j from 0 to nCount - 1, in single precision; nFirst + nCount must not
+// overflow.
+struct SineCurve
+{
+    int32_t nFirst;
+    float fStep;
+    float fScale;
+    float fShift;
+};
+void correctSineCurve(float* pOut, SineCurve curve, int32_t nCount);

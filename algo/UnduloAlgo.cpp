@@ -1,8 +1,11 @@
 #include "algo/UnduloAlgo.h"
 
 #include "algo/CDelayLineFX.h"
+#include "algo/Select.h"
+#include "algo/VectorClones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -21,6 +24,18 @@ int32_t shapeOf(float fShape)
         return INT32_MIN;
     return static_cast<int32_t>(fShape);
 }
+
+// Samples whose exponent bits are all set (NaN, infinity) become 0; a test of the bits, so that
+// the loop vectorises.
+UNDULO_KERNEL_BODY void zeroNonFiniteBody(float* pRow, int32_t nFrames)
+{
+    for (int32_t n = 0; n < nFrames; ++n)
+    {
+        const bool bFinite = (std::bit_cast<uint32_t>(pRow[n]) & 0x7f800000u) != 0x7f800000u;
+        pRow[n] = selectFloat(bFinite, pRow[n], 0.0f);
+    }
+}
+UNDULO_VECTOR_KERNEL(zeroNonFinite, (float* pRow, int32_t nFrames), (pRow, nFrames))
 
 // A sample rate below 1 Hz has no meaning; it is taken as 1 Hz so that every delay keeps a
 // ring of positive length and a non-negative delay.
@@ -118,10 +133,6 @@ void UnduloAlgo::processCollected(float** ppInRows, float** ppOutRows)
     // One NaN or infinity from a host would live on in the feedback loops and silence the
     // effect; it is taken as 0 here, in the collected copy. Finite samples keep their bits.
     for (int32_t c = 0; c < CAlgoBasis::getNumInputs(); ++c)
-    {
-        float* pRow = ppInRows[c];
-        for (int32_t n = 0; n < kBlockLength; ++n)
-            pRow[n] = std::isfinite(pRow[n]) ? pRow[n] : 0.0f;
-    }
+        zeroNonFinite(ppInRows[c], kBlockLength);
     m_pEffect->process(ppInRows, ppOutRows, kBlockLength);
 }
