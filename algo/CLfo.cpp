@@ -18,6 +18,8 @@ constexpr float kSquareKeep = 0.99965f;
 constexpr float kSquareTake = 0.00035f;
 constexpr double kFrequencyFloor = 1e-8;
 constexpr double kRestartLevel = 0.0001;
+// Twice the smallest normal float: 0.99965 times a value from here on is still normal.
+constexpr float kDecayFloor = 0x1p-125f;
 
 // The sine counter runs freely for hours; it wraps like a 32-bit register instead of
 // overflowing.
@@ -29,6 +31,24 @@ int32_t wrappingAdd(int32_t a, int32_t b)
 int32_t wrappingSub(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// The square's low-pass towards a target whose share, 0.00035 x target, is +0: adding it leaves
+// a positive normal 0.99965 x previous as it is, so each value is the previous one times
+// 0.99965, one multiplication per frame in the chain instead of a multiplication and an addition.
+// Writes such values from pOut on while the previous one is at least kDecayFloor, at most nMost;
+// returns how many.
+int32_t decayTowardsZero(float* pOut, float& fPrevious, int32_t nMost)
+{
+    float f = fPrevious;
+    int32_t n = 0;
+    for (; n < nMost && f >= kDecayFloor; ++n)
+    {
+        f = kSquareKeep * f;
+        pOut[n] = f;
+    }
+    fPrevious = f;
+    return n;
 }
 
 struct TriangleRun
@@ -245,6 +265,23 @@ void CLfo::generateSquare(float** ppOut, int32_t nFrames)
             {
                 fTarget = m_fCentre;
                 nLevelEnd = nPeriod + 1;
+                if (std::bit_cast<uint32_t>(kSquareTake * fTarget) == 0 && nPosition < nPeriod)
+                {
+                    // The frames that stay on the low level: until q passes the period, the
+                    // position wraps or the unshifted q reaches 0.
+                    int32_t nMost = std::min({nFrames - j, nPeriod - nPosition, nPeriod + 1 - q});
+                    if (nUnshifted < 0)
+                        nMost = std::min(nMost, -nUnshifted);
+                    const int32_t nDone = decayTowardsZero(pOut + j, fPrevious, nMost);
+                    if (nDone > 0)
+                    {
+                        nPosition += nDone;
+                        if (nPosition >= nPeriod)
+                            nPosition -= nPeriod;
+                        j += nDone - 1;
+                        continue;
+                    }
+                }
             }
             else
                 fTarget = fPrevious;

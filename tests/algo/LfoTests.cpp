@@ -280,8 +280,8 @@ struct ReferenceShape
 } // namespace
 
 // The generators work on whole runs (the triangle without a glide, the square once its low-pass
-// has settled on a level); over several periods, with a phase offset that shifts the position
-// across the period's end, they give the frame-by-frame bits.
+// has settled on a level or while it decays on the low one); over several periods, with a phase
+// offset that shifts the position across the period's end, they give the frame-by-frame bits.
 TEST(LfoTest, SquareAndTriangleRunsGiveTheFrameByFrameBits)
 {
     struct Case
@@ -293,7 +293,8 @@ TEST(LfoTest, SquareAndTriangleRunsGiveTheFrameByFrameBits)
     };
     for (const Case& c :
          {Case{1, 0.2f, 0, 262.0f}, Case{1, 2.0f, 90, 40.0f}, Case{1, 10.0f, 270, 1.0f},
-          Case{2, 0.2f, 0, 262.0f}, Case{2, 3.0f, 90, 40.0f}, Case{2, 10.0f, 300, 500.0f}})
+          Case{1, 0.03f, 180, 1.0f}, Case{2, 0.2f, 0, 262.0f}, Case{2, 3.0f, 90, 40.0f},
+          Case{2, 10.0f, 300, 500.0f}})
     {
         SCOPED_TRACE(c.nShape);
         SCOPED_TRACE(c.fHz);
@@ -305,7 +306,9 @@ TEST(LfoTest, SquareAndTriangleRunsGiveTheFrameByFrameBits)
         ReferenceShape reference{c.nShape, lfo.getPeriod(), lfo.getPhaseOffset(1), c.fAmplitude};
         std::vector<float> left(kBlock), right(kBlock);
         float* rows[2] = {left.data(), right.data()};
-        for (int32_t nBlock = 0; nBlock < 700; ++nBlock)
+        // Two periods at least: at 0.03 Hz the low level decays through the subnormal floats.
+        const int32_t nBlocks = std::max(700, 2 * lfo.getPeriod() / kBlock + 1);
+        for (int32_t nBlock = 0; nBlock < nBlocks; ++nBlock)
         {
             lfo.generate(rows, kBlock);
             for (int32_t j = 0; j < kBlock; ++j)
