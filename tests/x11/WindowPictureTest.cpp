@@ -4,6 +4,7 @@
 
 #include "editor/CEditorBasis.h"
 #include "plugin/module/ProductWiring.h"
+#include "tests/support/CanvasPixels.h"
 #include "toolkit/CCanvas.h"
 #include "toolkit/CFrame.h"
 #include "toolkit/CFrameWindow.h"
@@ -33,15 +34,7 @@ protected:
 
     std::vector<std::uint8_t> canvasRgb() const
     {
-        const CCanvas& canvas = m_pEditor->getFrame()->getCanvas();
-        std::vector<std::uint8_t> rgb;
-        for (int y = 0; y < canvas.getHeight(); ++y)
-            for (int x = 0; x < canvas.getWidth(); ++x)
-            {
-                const CColor c = canvas.getPixel(x, y);
-                rgb.insert(rgb.end(), {c.red, c.green, c.blue});
-            }
-        return rgb;
+        return testhost::canvasRgb(m_pEditor->getFrame()->getCanvas());
     }
 
     // The window catches up with the canvas within a few idles (the editor's requests travel
