@@ -190,13 +190,23 @@ void CLfo::generateSine(float** ppOut, int32_t nFrames)
         float fPrevious = m_pPreviousOutputs[c];
         uint8_t bGlide = m_pGlideFlags[c];
         const int32_t nFirst = wrappingSub(nCounter, nOffset);
-        if (!bGlide && nFirst >= 0 && nFirst < kLongestPeriod - nFrames)
+        if (nFirst >= 0 && nFirst < kLongestPeriod - nFrames)
         {
-            // Neither a glide nor a restart can happen in this block: only the curve, in one
-            // vectorised pass.
+            // No restart can happen in this block: the curve in one vectorised pass, then, while
+            // a glide runs, its low-pass over the curve until it comes within reach of it.
             correctSineCurve(pOut, SineCurve{nFirst, fStep, fAmplitude, fCentre}, nFrames);
+            for (int32_t j = 0; j < nFrames && bGlide; ++j)
+            {
+                const float fTarget = pOut[j];
+                const float fValue = kGlideKeep * fPrevious + kGlideTake * fTarget;
+                if (std::fabs(fTarget - fValue) < kGlideDone)
+                    bGlide = 0;
+                pOut[j] = fValue;
+                fPrevious = fValue;
+            }
             m_pSineCounters[c] = wrappingAdd(nCounter, nFrames);
             m_pPreviousOutputs[c] = pOut[nFrames - 1];
+            m_pGlideFlags[c] = bGlide;
             m_pPositions[c] += nFrames;
             if (m_pPositions[c] >= m_nPeriod)
                 m_pPositions[c] -= m_nPeriod;

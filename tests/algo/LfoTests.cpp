@@ -171,10 +171,11 @@ TEST(LfoTest, GlideApproachesTheCurveAndStopsWithinATenth)
     // Two identical oscillators; one glides after a phase change, the other follows the curve.
     CLfo gliding(1, 44100.0f, kBlock, 10);
     CLfo plain(1, 44100.0f, kBlock, 10);
+    float fBefore = 0.0f;
     for (CLfo* p : {&gliding, &plain})
     {
         p->setAmplitude(20.0f);
-        run(*p, 10 * kBlock);
+        fBefore = run(*p, 10 * kBlock).back();
         p->setAmplitude(60.0f); // a new curve, which one channel alone does not glide to
     }
     gliding.setPhase(0, 0);
@@ -185,8 +186,12 @@ TEST(LfoTest, GlideApproachesTheCurveAndStopsWithinATenth)
     for (size_t i = 0; i < glided.size(); ++i)
         if (glided[i] != target[i])
             nEnd = i + 1;
-    // The glide lasts a while, ends within 0.1 of the curve, and then follows it exactly.
+    // The glide lasts a while, each value the low-pass of the previous one and the curve's, ends
+    // within 0.1 of the curve, and then follows it exactly.
     ASSERT_GT(nEnd, 1000u);
+    for (size_t i = 0; i < nEnd; ++i)
+        ASSERT_EQ(glided[i], 0.99992f * (i == 0 ? fBefore : glided[i - 1]) + 0.00008f * target[i])
+            << i;
     EXPECT_LT(std::fabs(glided[nEnd - 1] - target[nEnd - 1]), 0.1f);
     for (size_t i = nEnd; i < glided.size(); ++i)
         ASSERT_EQ(glided[i], target[i]) << i;
