@@ -77,20 +77,32 @@ protected:
     {
         const xcb_window_t root =
             xcb_setup_roots_iterator(xcb_get_setup(m_pDisplay->connection())).data->root;
-        for (int attempt = 0; attempt < 400; ++attempt)
+        for (int attempt = 0; attempt < 1000; ++attempt)
         {
             for (xcb_window_t window : m_pDisplay->childrenOf(root))
-                if (!m_pDisplay->childrenOf(window).empty())
-                    return window;
+                for (xcb_window_t child : m_pDisplay->childrenOf(window))
+                    if (isViewable(window) && isViewable(child))
+                        return window;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return 0;
     }
 
-    // The exit code, or -1 when the host did not end within two seconds.
+    // Mapped with every ancestor: only then does the server deliver input to it.
+    bool isViewable(xcb_window_t window)
+    {
+        xcb_connection_t* c = m_pDisplay->connection();
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        const bool bViewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        return bViewable;
+    }
+
+    // The exit code, or -1 when the host did not end within ten seconds.
     int waitForExit()
     {
-        for (int attempt = 0; attempt < 200; ++attempt)
+        for (int attempt = 0; attempt < 1000; ++attempt)
         {
             int status = 0;
             if (waitpid(m_pid, &status, WNOHANG) == m_pid)
@@ -164,7 +176,7 @@ TEST_F(HostEditorCommandTest, PrintsWhatTheEditorAutomatesAndClosesOnTheWindowMa
     m_pDisplay->button(1, true);
     m_pDisplay->moveTo(knob.centreX(), knob.centreY() - 30);
     m_pDisplay->button(1, false);
-    for (int attempt = 0; attempt < 200 && output().find(" ms\n") == std::string::npos; ++attempt)
+    for (int attempt = 0; attempt < 1000 && output().find(" ms\n") == std::string::npos; ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_NE(output().find("Shape = "), std::string::npos) << output();
     EXPECT_NE(output().find("Delay = "), std::string::npos) << output();
@@ -184,7 +196,8 @@ TEST_F(HostEditorCommandTest, ControlCClosesTheEditor)
 
 TEST_F(HostEditorCommandTest, ScreenshotSavesTheWindowAndEnds)
 {
-    const std::string path = ::testing::TempDir() + "undulo-editor-window.png";
+    const std::string path =
+        ::testing::TempDir() + "undulo-editor-window-" + std::to_string(getpid()) + ".png";
     std::remove(path.c_str());
     // Long enough after opening for the editor's first picture to have reached the server.
     start({"--screenshot", path, "--after", "600"});
