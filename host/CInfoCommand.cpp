@@ -90,8 +90,9 @@ std::string CInfoCommand::getHelp() const
            "  programs, unique ID, version), effect name, vendor, product, category, VST\n"
            "  version, latency, how many instances and output channels a mono and a stereo\n"
            "  file get, every parameter with its name, display text and label, its\n"
-           "  normalised value, its range (the display texts at 0 and 1), its choices when it\n"
-           "  has a few, and whether it takes text entry; then the program names. The\n"
+           "  normalised value, its range (the display texts at 0 and 1), its default (the\n"
+           "  value it starts with), its choices when it has a few, and whether it takes\n"
+           "  text entry; then the program names. The\n"
            "  set-up options of process apply first, so that info shows what they give.\n"
            "options:\n"
            "  --programs           list every program with each parameter's display text\n" +
@@ -105,7 +106,9 @@ std::string displayWithLabel(const std::string& display, const std::string& labe
     return display + (label.empty() ? "" : " " + label);
 }
 
-void printParameters(CPluginInstance& plugin, const char* indent, bool details)
+// defaults: the values the plug-in starts with, before any set-up option (null: not shown).
+void printParameters(CPluginInstance& plugin, const char* indent,
+                     const std::vector<float>* defaults)
 {
     const AEffect& effect = plugin.getEffect();
     for (int32_t i = 0; i < effect.numParams; ++i)
@@ -113,12 +116,17 @@ void printParameters(CPluginInstance& plugin, const char* indent, bool details)
         const std::string label = plugin.getParameterLabel(i);
         std::printf("%sParameter %d: %s = %s", indent, i, plugin.getParameterName(i).c_str(),
                     displayWithLabel(plugin.getParameterDisplay(i), label).c_str());
-        if (details)
+        if (defaults)
         {
             std::printf(" (normalised %.4f); range %s to %s",
                         static_cast<double>(plugin.getParameter(i)),
                         displayWithLabel(plugin.getParameterDisplayAt(i, 0.0f), label).c_str(),
                         displayWithLabel(plugin.getParameterDisplayAt(i, 1.0f), label).c_str());
+            std::printf(
+                "; default %s",
+                displayWithLabel(
+                    plugin.getParameterDisplayAt(i, (*defaults)[static_cast<size_t>(i)]), label)
+                    .c_str());
             const std::vector<DisplayChoice> choices = findDisplayChoices(plugin, i);
             if (!choices.empty())
             {
@@ -152,6 +160,9 @@ int CInfoCommand::run(const std::vector<std::string>& args)
     CPluginInstance& plugin = *pInstance;
     const AEffect& effect = plugin.getEffect();
 
+    std::vector<float> defaults;
+    for (int32_t i = 0; i < effect.numParams; ++i)
+        defaults.push_back(plugin.getParameter(i));
     setUp.apply(plugin, kInfoSampleRate, kInfoBlockSize);
     plugin.resume();
 
@@ -182,7 +193,7 @@ int CInfoCommand::run(const std::vector<std::string>& args)
     std::printf("Stereo file: %s\n",
                 ChannelPlan::describe(effect.numInputs, effect.numOutputs, 2).c_str());
 
-    printParameters(plugin, "", true);
+    printParameters(plugin, "", &defaults);
     const std::vector<std::string> programs = plugin.getProgramNames();
     if (arguments.has("programs") && !programs.empty())
     {
@@ -191,7 +202,7 @@ int CInfoCommand::run(const std::vector<std::string>& args)
         {
             plugin.setProgram(static_cast<int32_t>(k));
             std::printf("Program %zu: %s\n", k, programs[k].c_str());
-            printParameters(plugin, "  ", false);
+            printParameters(plugin, "  ", nullptr);
         }
         plugin.setProgram(nCurrent);
     }

@@ -66,9 +66,9 @@ TEST(HostInfo, ShowsDescriptorNamesParametersAndPrograms)
                                  "Mono file: 1 instance, 1 channel out\n"
                                  "Stereo file: 2 instances, 2 channels out\n"
                                  "Parameter 0: Gain = 1.00 x (normalised 0.2500); range 0.00 x "
-                                 "to 4.00 x; text entry\n"
+                                 "to 4.00 x; default 1.00 x; text entry\n"
                                  "Parameter 1: Offset = 0.00 (normalised 0.5000); range -1.00 to "
-                                 "1.00; text entry\n"
+                                 "1.00; default 0.00; text entry\n"
                                  "Program 0: unity\n"
                                  "Program 1: double\n";
     EXPECT_EQ(result.out, expected);
@@ -80,10 +80,10 @@ TEST(HostInfo, ChoicesChannelsAndEveryProgramOfAPluginWithoutTextEntry)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* line :
          {"Mono file: 1 instance, 2 channels out\n", "Stereo file: 1 instance, 2 channels out\n",
-          "Parameter 0: Mode = Normal (normalised 0.0000); range Normal to Mono; choices Normal, "
-          "Swap, Mono; no text entry\n",
-          "Parameter 1: Level = 1.000 x (normalised 0.5000); range 0.000 x to 2.000 x; no text "
-          "entry\n",
+          "Parameter 0: Mode = Normal (normalised 0.0000); range Normal to Mono; default Normal; "
+          "choices Normal, Swap, Mono; no text entry\n",
+          "Parameter 1: Level = 1.000 x (normalised 0.5000); range 0.000 x to 2.000 x; default "
+          "1.000 x; no text entry\n",
           "Program 0: Straight\n  Parameter 0: Mode = Normal\n  Parameter 1: Level = 1.000 x\n"
           "Program 1: Crossed\n  Parameter 0: Mode = Swap\n  Parameter 1: Level = 0.500 x\n"})
         EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
@@ -96,7 +96,7 @@ TEST(HostInfo, ChoicesChannelsAndEveryProgramOfAPluginWithoutTextEntry)
     ASSERT_EQ(one.exitCode, 0) << one.err;
     for (const char* line :
          {"Mono file: 1 instance, 2 channels out\n", "Stereo file: 2 instances, 2 channels out\n",
-          "Parameter 0: Mode = Swap (normalised 0.5000)"})
+          "Parameter 0: Mode = Swap (normalised 0.5000); range Normal to Mono; default Normal;"})
         EXPECT_NE(one.out.find(line), std::string::npos) << line << one.out;
 }
 
