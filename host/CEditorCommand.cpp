@@ -88,13 +88,10 @@ int CEditorCommand::run(const std::vector<std::string>& args)
     const std::string screenshot = arguments.get("screenshot");
     const long afterMs =
         CArguments::parseInteger(arguments.get("after", "500"), 0, 3600000, "--after");
-    std::string presetPath;
-    std::string program;
-    std::vector<ParameterRequest> parameters;
-    readPluginOptions(arguments, presetPath, program, parameters);
+    const PluginSetUpRequest request = readPluginOptions(arguments);
 
     CPluginLibrary library(arguments.getPositional()[0]);
-    const InstanceSetUp setUp = InstanceSetUp::resolve(library, presetPath, program, parameters);
+    const InstanceSetUp setUp = InstanceSetUp::resolve(library, request);
     std::unique_ptr<CPluginInstance> plugin = library.createInstance();
     setUp.apply(*plugin, kEditorSampleRate, kEditorBlockSize);
     if (!(plugin->getEffect().flags & effFlagsHasEditor))

@@ -149,13 +149,10 @@ int CInfoCommand::run(const std::vector<std::string>& args)
     const CArguments arguments(getName(), args, options);
     arguments.expectPositional(1, "PLUGIN");
     const std::string& path = arguments.getPositional()[0];
-    std::string presetPath;
-    std::string program;
-    std::vector<ParameterRequest> parameters;
-    readPluginOptions(arguments, presetPath, program, parameters);
+    const PluginSetUpRequest request = readPluginOptions(arguments);
 
     CPluginLibrary library(path);
-    const InstanceSetUp setUp = InstanceSetUp::resolve(library, presetPath, program, parameters);
+    const InstanceSetUp setUp = InstanceSetUp::resolve(library, request);
     std::unique_ptr<CPluginInstance> pInstance = library.createInstance();
     CPluginInstance& plugin = *pInstance;
     const AEffect& effect = plugin.getEffect();

@@ -45,13 +45,10 @@ int CPresetCommand::run(const std::vector<std::string>& args)
         throw CHostError("OUT must end in .fxp (one program) or .fxb (a bank), not '" + outputPath +
                              "'",
                          CHostError::kUsage);
-    std::string presetPath;
-    std::string program;
-    std::vector<ParameterRequest> parameters;
-    readPluginOptions(arguments, presetPath, program, parameters);
+    const PluginSetUpRequest request = readPluginOptions(arguments);
 
     CPluginLibrary library(pluginPath);
-    const InstanceSetUp setUp = InstanceSetUp::resolve(library, presetPath, program, parameters);
+    const InstanceSetUp setUp = InstanceSetUp::resolve(library, request);
     const std::unique_ptr<CPluginInstance> pPlugin = library.createInstance();
     setUp.apply(*pPlugin, kPresetSampleRate, kPresetBlockSize);
     const std::vector<unsigned char> bytes = savePreset(*pPlugin, extension == "fxb");

@@ -123,7 +123,7 @@ CProcessCommand::Settings CProcessCommand::parse(const std::vector<std::string>&
         settings.inputs = {positional[1]};
         settings.outputPath = positional[2];
     }
-    readPluginOptions(arguments, settings.presetPath, settings.program, settings.parameters);
+    settings.setUp = readPluginOptions(arguments);
 
     RenderSettings& render = settings.render;
     if (arguments.has("block"))
@@ -178,8 +178,7 @@ int CProcessCommand::run(const std::vector<std::string>& args)
     if (!settings.pluginPath.empty())
     {
         library = std::make_unique<CPluginLibrary>(settings.pluginPath);
-        setUp = InstanceSetUp::resolve(*library, settings.presetPath, settings.program,
-                                       settings.parameters);
+        setUp = InstanceSetUp::resolve(*library, settings.setUp);
     }
     if (!settings.outputFolder.empty())
         return runBatch(settings, library.get(), setUp);

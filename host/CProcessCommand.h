@@ -34,9 +34,7 @@ private:
         std::vector<std::string> inputs;
         std::string outputPath;   // one file
         std::string outputFolder; // a batch
-        std::string presetPath;
-        std::string program;
-        std::vector<ParameterRequest> parameters;
+        PluginSetUpRequest setUp;
         RenderSettings render;
         int jobs = 1;
     };

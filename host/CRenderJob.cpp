@@ -21,23 +21,21 @@ constexpr float kCheckSampleRate = 44100.0f;
 constexpr int32_t kCheckBlockSize = 512;
 } // namespace
 
-InstanceSetUp InstanceSetUp::resolve(CPluginLibrary& library, const std::string& presetPath,
-                                     const std::string& program,
-                                     const std::vector<ParameterRequest>& parameters)
+InstanceSetUp InstanceSetUp::resolve(CPluginLibrary& library, const PluginSetUpRequest& request)
 {
     InstanceSetUp setUp;
-    setUp.presetPath = presetPath;
+    setUp.presetPath = request.presetPath;
     const std::unique_ptr<CPluginInstance> pProbe = library.createInstance();
     setUp.apply(*pProbe, kCheckSampleRate, kCheckBlockSize);
-    if (!program.empty())
+    if (!request.program.empty())
     {
-        setUp.program = findProgram(*pProbe, program);
+        setUp.program = findProgram(*pProbe, request.program);
         pProbe->setProgram(setUp.program);
     }
     // Each one is checked where the ones before it left the plug-in.
-    for (const ParameterRequest& request : parameters)
+    for (const ParameterRequest& parameter : request.parameters)
     {
-        setUp.parameters.push_back(resolveParameter(*pProbe, request));
+        setUp.parameters.push_back(resolveParameter(*pProbe, parameter));
         applyParameter(*pProbe, setUp.parameters.back());
     }
     return setUp;

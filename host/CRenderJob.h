@@ -4,6 +4,7 @@
 
 #include "host/OutputFormat.h"
 #include "host/ParameterValues.h"
+#include "host/PluginOptions.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,9 +27,7 @@ struct InstanceSetUp
     std::vector<ParameterAction> parameters;
 
     // The preset, program and parameters as the command line named them; throws CHostError.
-    static InstanceSetUp resolve(CPluginLibrary& library, const std::string& presetPath,
-                                 const std::string& program,
-                                 const std::vector<ParameterRequest>& parameters);
+    static InstanceSetUp resolve(CPluginLibrary& library, const PluginSetUpRequest& request);
     // Opens plugin at the rate and block size, then the preset, program and parameters.
     void apply(CPluginInstance& plugin, float sampleRate, int32_t blockSize) const;
 };

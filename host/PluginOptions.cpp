@@ -21,21 +21,22 @@ std::string pluginOptionsHelp()
            "  --norm KEY=X         set a parameter to the normalised value X (0 to 1)\n";
 }
 
-void readPluginOptions(const CArguments& arguments, std::string& presetPath, std::string& program,
-                       std::vector<ParameterRequest>& parameters)
+PluginSetUpRequest readPluginOptions(const CArguments& arguments)
 {
-    presetPath = arguments.get("preset");
-    if (arguments.has("preset") && presetPath.empty())
+    PluginSetUpRequest request;
+    request.presetPath = arguments.get("preset");
+    if (arguments.has("preset") && request.presetPath.empty())
         throw CHostError("--preset needs a file", CHostError::kUsage);
-    program = arguments.get("program");
-    if (arguments.has("program") && program.empty())
+    request.program = arguments.get("program");
+    if (arguments.has("program") && request.program.empty())
         throw CHostError("--program needs a number or a name", CHostError::kUsage);
     // --param and --norm in the order given, each one seeing the ones before it.
     for (const auto& [name, value] : arguments.getOrdered())
     {
         if (name == "param")
-            parameters.push_back(parseParameterRequest(value, false, "--param"));
+            request.parameters.push_back(parseParameterRequest(value, false, "--param"));
         else if (name == "norm")
-            parameters.push_back(parseParameterRequest(value, true, "--norm"));
+            request.parameters.push_back(parseParameterRequest(value, true, "--norm"));
     }
+    return request;
 }

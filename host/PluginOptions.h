@@ -10,6 +10,13 @@
 
 std::vector<CArguments::Option> pluginOptions();
 std::string pluginOptionsHelp();
+// The set-up options as the command line gives them, before the plug-in checks them.
+struct PluginSetUpRequest
+{
+    std::string presetPath; // empty: none
+    std::string program;    // empty: the plug-in's own
+    std::vector<ParameterRequest> parameters;
+};
+
 // Reads the options from arguments; throws CHostError (usage) for a malformed one.
-void readPluginOptions(const CArguments& arguments, std::string& presetPath, std::string& program,
-                       std::vector<ParameterRequest>& parameters);
+PluginSetUpRequest readPluginOptions(const CArguments& arguments);
