@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The most channels a file may have (libsndfile's own limit is lower still).
@@ -19,6 +20,14 @@ inline int32_t blocksPerCall(int channels, int32_t blockSize, int32_t blocksPerC
         kInterleavedSamples / (static_cast<size_t>(channels) * static_cast<size_t>(blockSize));
     return static_cast<int32_t>(
         nBlocks < 1 ? 1 : (nBlocks > size_t(blocksPerChunk) ? size_t(blocksPerChunk) : nBlocks));
+}
+
+// Samples that are written before they are read: left unset when allocated, so that a chunk
+// costs nothing until its pages are first filled (on the thread that fills them).
+using SampleBuffer = std::unique_ptr<float[]>;
+inline SampleBuffer makeSampleBuffer(size_t samples)
+{
+    return SampleBuffer(new float[samples]);
 }
 
 class CAudioChunk
@@ -37,13 +46,18 @@ public:
     // Appends a block of frames (its samples are then written through getBlock).
     void addBlock(int32_t frames, int32_t skip = 0);
     void clear() { m_nBlocks = 0; }
+    // Every sample 0 (a chunk of silence).
+    void zeroSamples();
+    // Trades samples and blocks with a chunk of the same shape (a copy without copying).
+    void swap(CAudioChunk& other);
 
 private:
     int32_t m_nBlockSize;
     int32_t m_nCapacity;
     int32_t m_nBlocks = 0;
+    int m_nChannels;
     size_t m_nPlaneSize;
-    std::vector<float> m_samples;
+    SampleBuffer m_samples;
     std::vector<int32_t> m_frames;
     std::vector<int32_t> m_skips;
 };

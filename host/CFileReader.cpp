@@ -10,9 +10,9 @@ CFileReader::CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerC
       m_nCapacityFrames(static_cast<sf_count_t>(blockSize) * blocksPerChunk),
       m_nCallFrames(static_cast<sf_count_t>(blockSize) *
                     blocksPerCall(m_nChannels, blockSize, blocksPerChunk)),
-      m_interleaved(m_nChannels > 1
-                        ? static_cast<size_t>(m_nCallFrames) * static_cast<size_t>(m_nChannels)
-                        : 0),
+      m_interleaved(makeSampleBuffer(m_nChannels > 1 ? static_cast<size_t>(m_nCallFrames) *
+                                                           static_cast<size_t>(m_nChannels)
+                                                     : 0)),
       m_free(chunks), m_filled(chunks)
 {
     for (size_t i = 0; i < chunks; ++i)
@@ -75,14 +75,14 @@ void CFileReader::run()
                     static_cast<sf_count_t>(m_nCapacityFrames) -
                     static_cast<sf_count_t>(pChunk->getBlockCount()) * m_nBlockSize;
                 const sf_count_t nWanted = std::min(m_nCallFrames, nRoom);
-                const sf_count_t nCount = m_file.readFrames(m_interleaved.data(), nWanted);
+                const sf_count_t nCount = m_file.readFrames(m_interleaved.get(), nWanted);
                 bEnd = nCount < nWanted;
                 for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
                 {
                     const sf_count_t nFrames = std::min<sf_count_t>(m_nBlockSize, nCount - nStart);
                     const int32_t nBlock = pChunk->getBlockCount();
                     const float* pFrames =
-                        m_interleaved.data() + static_cast<size_t>(nStart) * nChannels;
+                        m_interleaved.get() + static_cast<size_t>(nStart) * nChannels;
                     float* pPlanes[kMaxPlanes];
                     for (int c = 0; c < m_nChannels; ++c)
                         pPlanes[c] = pChunk->getBlock(c, nBlock);

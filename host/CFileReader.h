@@ -3,6 +3,7 @@
 // whole blocks per read (thousands of frames).
 #pragma once
 
+#include "host/CAudioChunk.h"
 #include "host/CChunkQueue.h"
 
 #include <sndfile.h>
@@ -44,7 +45,7 @@ private:
     int32_t m_nBlockSize;
     sf_count_t m_nCapacityFrames;
     sf_count_t m_nCallFrames; // per read of a file of several channels
-    std::vector<float> m_interleaved;
+    SampleBuffer m_interleaved;
     std::vector<std::unique_ptr<CAudioChunk>> m_chunks;
     CChunkQueue m_free;
     CChunkQueue m_filled;

@@ -11,8 +11,8 @@ CFileWriter::CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerC
     : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
       m_nCallFrames(static_cast<size_t>(blockSize) *
                     static_cast<size_t>(blocksPerCall(m_nChannels, blockSize, blocksPerChunk))),
-      m_interleaved(m_nCallFrames * static_cast<size_t>(m_nChannels)), m_free(chunks),
-      m_filled(chunks)
+      m_interleaved(makeSampleBuffer(m_nCallFrames * static_cast<size_t>(m_nChannels))),
+      m_free(chunks), m_filled(chunks)
 {
     for (size_t i = 0; i < chunks; ++i)
     {
@@ -90,10 +90,10 @@ void CFileWriter::run()
                 const int32_t nCount = pChunk->getFrames(b) - nSkip;
                 if (nFrames + static_cast<size_t>(nCount) > m_nCallFrames)
                 {
-                    m_file.writeFrames(m_interleaved.data(), static_cast<sf_count_t>(nFrames));
+                    m_file.writeFrames(m_interleaved.get(), static_cast<sf_count_t>(nFrames));
                     nFrames = 0;
                 }
-                float* pFrames = m_interleaved.data() + nFrames * nChannels;
+                float* pFrames = m_interleaved.get() + nFrames * nChannels;
                 const float* pPlanes[kMaxPlanes];
                 for (int c = 0; c < m_nChannels; ++c)
                     pPlanes[c] = pChunk->getBlock(c, b) + nSkip;
@@ -106,7 +106,7 @@ void CFileWriter::run()
                 nFrames += static_cast<size_t>(nCount);
             }
             if (nFrames > 0)
-                m_file.writeFrames(m_interleaved.data(), static_cast<sf_count_t>(nFrames));
+                m_file.writeFrames(m_interleaved.get(), static_cast<sf_count_t>(nFrames));
         }
         catch (...)
         {

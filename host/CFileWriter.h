@@ -3,6 +3,7 @@
 // whole blocks (thousands of frames) per write.
 #pragma once
 
+#include "host/CAudioChunk.h"
 #include "host/CChunkQueue.h"
 
 #include <cstddef>
@@ -39,7 +40,7 @@ private:
     int m_nChannels;
     int32_t m_nBlockSize;
     size_t m_nCallFrames; // per write of a file of several channels
-    std::vector<float> m_interleaved;
+    SampleBuffer m_interleaved;
     std::vector<std::unique_ptr<CAudioChunk>> m_chunks;
     CChunkQueue m_free;
     CChunkQueue m_filled;

@@ -87,6 +87,7 @@ struct CPluginRack::Slot
 
 CPluginRack::CPluginRack(CPluginLibrary* library, int fileChannels, int32_t blockSize, int threads,
                          const std::function<void(CPluginInstance&)>& setUp)
+    : m_bPassthrough(library == nullptr)
 {
     std::unique_ptr<CPluginInstance> first;
     int32_t nInputs = 0;

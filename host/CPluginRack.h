@@ -25,6 +25,8 @@ public:
     ~CPluginRack();
 
     const ChannelPlan& getPlan() const { return m_plan; }
+    // Without instances every channel is copied as it is.
+    bool isPassthrough() const { return m_bPassthrough; }
     int32_t getLatency() const { return m_nLatency; }
     // Runs every block of in through the instances into the same blocks of out, which
     // already holds them (addBlock), with the plan's output channels.
@@ -35,6 +37,7 @@ private:
 
     ChannelPlan m_plan;
     int32_t m_nLatency = 0;
+    bool m_bPassthrough;
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::unique_ptr<CWorkerPool> m_pool;
 };

@@ -124,7 +124,11 @@ void CRenderJob::run(CProgressBar& progress)
             pOut->addBlock(nBlockFrames, static_cast<int32_t>(nSkip));
             nFrames += nBlockFrames;
         }
-        m_rack->process(in, *pOut);
+        // The passthrough hands the samples over as they are.
+        if (m_rack->isPassthrough())
+            pOut->swap(in);
+        else
+            m_rack->process(in, *pOut);
         writer.submit(pOut);
         progress.add(nFrames);
     };
@@ -142,6 +146,7 @@ void CRenderJob::run(CProgressBar& progress)
     }
     // Past the end of the file: silence pushes the latency's worth of output out.
     CAudioChunk silence(m_input->getInfo().channels, nBlock, nBlocksPerChunk);
+    silence.zeroSamples();
     while (nTailLeft > 0)
     {
         silence.clear();

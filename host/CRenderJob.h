@@ -47,8 +47,10 @@ class CRenderJob
 public:
     // The file is read and written in chunks of whole blocks (at least one): at most this
     // many frames and this many samples of all channels (4 MB), with this many chunks on each
-    // side of the processing. Fewer, larger chunks mean fewer hand-overs between threads.
-    static constexpr int32_t kChunkFrames = 131072;
+    // side of the processing. Fewer, larger chunks mean fewer hand-overs between threads;
+    // a few hundred kilobytes for a mono or stereo file keep them in the cache between the
+    // threads and cheap to allocate.
+    static constexpr int32_t kChunkFrames = 32768;
     static constexpr int32_t kChunkSamples = 1 << 20;
     static constexpr size_t kChunksInFlight = 4;
 

@@ -51,12 +51,13 @@ TEST(HostChannels, OneInstanceTakesAsManyChannelsAsThePluginHasInputs)
     }
 }
 
-TEST(HostChannels, ThePoolWritesTheSameSamplesAsOneThread)
+TEST(HostChannels, ThePoolWritesTheSameFileAsOneThread)
 {
     TempFolder folder;
     const Audio signal = makeSignal(70000, 7, 48000);
     writeAudio(folder / "in.wav", signal);
     Audio reference;
+    std::string referenceBytes;
     for (const char* threads : {"1", "3", "7", "16"})
     {
         SCOPED_TRACE(std::string("threads ") + threads);
@@ -68,6 +69,15 @@ TEST(HostChannels, ThePoolWritesTheSameSamplesAsOneThread)
         if (reference.samples.empty())
             reference = out;
         EXPECT_TRUE(out == reference);
+        // Byte for byte too, in a format whose header holds no time.
+        const HostResult flac =
+            runHost({"process", TEST_DELAY_PLUGIN, folder / "in.wav", folder / "out.flac",
+                     "--threads", threads, "--block", "300"});
+        ASSERT_EQ(flac.exitCode, 0) << flac.err;
+        const std::string bytes = readFile(folder / "out.flac");
+        if (referenceBytes.empty())
+            referenceBytes = bytes;
+        EXPECT_TRUE(bytes == referenceBytes);
     }
     // And the result is each channel through its own instance.
     const Audio out = readAudio(folder / "out.wav");

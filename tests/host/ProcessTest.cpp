@@ -1,4 +1,5 @@
 // undulo-host process: samples, latency, channels, parameters, programs and formats.
+#include "host/CRenderJob.h"
 #include "tests/host/HostRunner.h"
 
 #include <gtest/gtest.h>
@@ -293,14 +294,35 @@ TEST_F(HostProcess, ProgressBarOnlyOnATerminalForLongFiles)
 
 TEST_F(HostProcess, LongFilesLineUpAcrossTheReadAndWriteChunks)
 {
-    // Several chunks of blocks (a stereo chunk holds 131072 frames, read 32768 at a time),
-    // with block sizes that divide neither and one larger than a read; 3 x 131072 frames in
+    // Several chunks of blocks (a stereo chunk holds kChunkFrames frames, read in one call),
+    // with block sizes that divide neither and one larger than a read; 3 chunks of frames in
     // blocks of 1 end on a chunk boundary, so the latency tail starts a chunk of its own.
-    const Audio signal = makeSignal(3 * 131072, 2, 48000);
+    const Audio signal = makeSignal(3 * CRenderJob::kChunkFrames, 2, 48000);
     for (const char* block : {"1", "7", "5000", "40000"})
     {
         SCOPED_TRACE(std::string("block ") + block);
         expectScaled(signal, process(signal, {"--block", block}), 1.0f);
     }
     expectScaled(signal, process(signal, {"--keep-latency", "--block", "333"}), 1.0f, 48);
+}
+
+TEST_F(HostProcess, FilesOfAboutOneChunkLineUpAtItsEdges)
+{
+    // At 512-frame blocks a chunk is kChunkFrames frames: the reader's last chunk may be
+    // empty, one frame, or one frame short of full, and the 48-frame latency tail then lands
+    // in the same chunk or in one of its own.
+    constexpr size_t kChunk = CRenderJob::kChunkFrames;
+    for (const int channels : {1, 2})
+        for (const size_t frames : {size_t(0), size_t(1), kChunk - 1, kChunk, kChunk + 1})
+        {
+            SCOPED_TRACE(std::to_string(channels) + " channels, " + std::to_string(frames) +
+                         " frames");
+            const Audio signal = makeSignal(frames, channels, 48000);
+            expectScaled(signal, process(signal, {}), 1.0f);
+            expectScaled(signal, process(signal, {"--keep-latency"}), 1.0f, 48);
+            const HostResult copy =
+                runHost({"process", "--passthrough", m_folder / "in.wav", m_folder / "copy.wav"});
+            EXPECT_EQ(copy.exitCode, 0) << copy.err;
+            expectScaled(signal, readAudio(m_folder / "copy.wav"), 1.0f);
+        }
 }
