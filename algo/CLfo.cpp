@@ -5,7 +5,6 @@
 #include "algo/VectorClones.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace
@@ -16,10 +15,14 @@ constexpr float kGlideTake = 0.00008f;
 constexpr float kGlideDone = 0.1f;
 constexpr float kSquareKeep = 0.99965f;
 constexpr float kSquareTake = 0.00035f;
+// Room for the square's remembered runs (every CSquareLevelRun::kSpacing-th value): on the high
+// level the low-pass settles within about 27000 frames; on the low one it decays from the level
+// through the subnormal numbers onto a value that stays, within about 300000 frames of levels
+// below 10^8.
+constexpr int32_t kSquareHighCheckpoints = 4096;
+constexpr int32_t kSquareLowCheckpoints = 20480;
 constexpr double kFrequencyFloor = 1e-8;
 constexpr double kRestartLevel = 0.0001;
-// Twice the smallest normal float: 0.99965 times a value from here on is still normal.
-constexpr float kDecayFloor = 0x1p-125f;
 
 // The sine counter runs freely for hours; it wraps like a 32-bit register instead of
 // overflowing.
@@ -31,24 +34,6 @@ int32_t wrappingAdd(int32_t a, int32_t b)
 int32_t wrappingSub(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
-// The square's low-pass towards a target whose share, 0.00035 x target, is +0: adding it leaves
-// a positive normal 0.99965 x previous as it is, so each value is the previous one times
-// 0.99965, one multiplication per frame in the chain instead of a multiplication and an addition.
-// Writes such values from pOut on while the previous one is at least kDecayFloor, at most nMost;
-// returns how many.
-int32_t decayTowardsZero(float* pOut, float& fPrevious, int32_t nMost)
-{
-    float f = fPrevious;
-    int32_t n = 0;
-    for (; n < nMost && f >= kDecayFloor; ++n)
-    {
-        f = kSquareKeep * f;
-        pOut[n] = f;
-    }
-    fPrevious = f;
-    return n;
 }
 
 struct TriangleRun
@@ -80,8 +65,10 @@ UNDULO_VECTOR_KERNEL(triangleRun, (float* pTo, TriangleRun run, int32_t nFrames)
 
 CLfo::CLfo(int32_t nChannels, float fSampleRate, int32_t /*nBlockLength*/, int32_t nRampLength)
     : m_nSampleRate(static_cast<int32_t>(fSampleRate)), m_nChannels(nChannels > 0 ? nChannels : 0),
-      m_nRampLength(nRampLength)
+      m_nRampLength(nRampLength), m_squareHigh(kSquareHighCheckpoints),
+      m_squareLow(kSquareLowCheckpoints)
 {
+    m_pSquareCursors = std::make_unique<SquareRunCursor[]>(2 * static_cast<size_t>(m_nChannels));
     m_pPhaseOffsets = std::make_unique<int32_t[]>(m_nChannels);
     m_pPositions = std::make_unique<int32_t[]>(m_nChannels);
     m_pSineCounters = std::make_unique<int32_t[]>(m_nChannels);
@@ -261,12 +248,14 @@ void CLfo::generateSquare(float** ppOut, int32_t nFrames)
             const int32_t q = nUnshifted < 0 ? nUnshifted + nPeriod : nUnshifted;
             float fTarget;
             int32_t nLevelEnd = 0; // where a level's constant target ends; 0 on the edges
+            bool bHigh = false;
             if (q < nRamp)
                 fTarget = static_cast<float>(q) * m_fRampSlope + m_fCentre;
             else if (q < nHighEnd)
             {
                 fTarget = m_fCentre + m_fAmplitude;
                 nLevelEnd = nHighEnd;
+                bHigh = true;
             }
             else if (q < nFallEnd)
                 fTarget = m_fAmplitude - static_cast<float>(q - nFallEnd + nRamp) * m_fRampSlope +
@@ -275,47 +264,29 @@ void CLfo::generateSquare(float** ppOut, int32_t nFrames)
             {
                 fTarget = m_fCentre;
                 nLevelEnd = nPeriod + 1;
-                if (std::bit_cast<uint32_t>(kSquareTake * fTarget) == 0 && nPosition < nPeriod)
-                {
-                    // The frames that stay on the low level: until q passes the period, the
-                    // position wraps or the unshifted q reaches 0.
-                    int32_t nMost = std::min({nFrames - j, nPeriod - nPosition, nPeriod + 1 - q});
-                    if (nUnshifted < 0)
-                        nMost = std::min(nMost, -nUnshifted);
-                    const int32_t nDone = decayTowardsZero(pOut + j, fPrevious, nMost);
-                    if (nDone > 0)
-                    {
-                        nPosition += nDone;
-                        if (nPosition >= nPeriod)
-                            nPosition -= nPeriod;
-                        j += nDone - 1;
-                        continue;
-                    }
-                }
             }
             else
                 fTarget = fPrevious;
+            if (nLevelEnd > 0 && nPosition < nPeriod)
+            {
+                // The frames that stay on the level: until q reaches its end, the position wraps
+                // or the unshifted q reaches 0. Their targets are the same, so they are a run of
+                // the low-pass from the previous value.
+                int32_t nRun = std::min({nFrames - j, nLevelEnd - q, nPeriod - nPosition});
+                if (nUnshifted < 0)
+                    nRun = std::min(nRun, -nUnshifted);
+                CSquareLevelRun& level = bHigh ? m_squareHigh : m_squareLow;
+                level.run(pOut + j, nRun, fPrevious, kSquareTake * fTarget,
+                          m_pSquareCursors[2 * c + (bHigh ? 1 : 0)]);
+                nPosition += nRun;
+                if (nPosition >= nPeriod)
+                    nPosition -= nPeriod;
+                j += nRun - 1;
+                continue;
+            }
             const float fValue = kSquareKeep * fPrevious + kSquareTake * fTarget;
             pOut[j] = fValue;
-            const bool bSettled = nLevelEnd > 0 && std::bit_cast<uint32_t>(fValue) ==
-                                                       std::bit_cast<uint32_t>(fPrevious);
             fPrevious = fValue;
-            if (bSettled && nPosition < nPeriod)
-            {
-                // The low-pass has settled on the level: the next frames give the same value
-                // while q stays on it, that is until the level ends, the position wraps or the
-                // unshifted q reaches 0.
-                int32_t nSame =
-                    std::min({nFrames - 1 - j, nLevelEnd - 1 - q, nPeriod - 1 - nPosition});
-                if (nUnshifted < 0)
-                    nSame = std::min(nSame, -nUnshifted - 1);
-                if (nSame > 0)
-                {
-                    std::fill(pOut + j + 1, pOut + j + 1 + nSame, fValue);
-                    nPosition += nSame;
-                    j += nSame;
-                }
-            }
             // At or past the period: a rate change can leave the position beyond a shorter one.
             if (++nPosition >= nPeriod)
                 nPosition -= nPeriod;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "algo/SquareLevelRun.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -69,4 +71,8 @@ private:
     int32_t m_nSkewSamples = 0;
     float m_fRiseSlope = 0.0f;
     float m_fFallSlope = 0.0f;
+    // The square's low-pass runs on its high and low levels, and where each channel is in them.
+    CSquareLevelRun m_squareHigh;
+    CSquareLevelRun m_squareLow;
+    std::unique_ptr<SquareRunCursor[]> m_pSquareCursors;
 };

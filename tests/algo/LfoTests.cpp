@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <vector>
 
 namespace
@@ -322,6 +324,75 @@ TEST(LfoTest, SquareAndTriangleRunsGiveTheFrameByFrameBits)
         if (c.nShape == 2)
         {
             EXPECT_FALSE(lfo.isGliding(1));
+        }
+    }
+}
+
+// The square remembers its runs on the levels and computes later ones from checkpoints, shared
+// by the channels. Through rate, amplitude, phase and shape changes and a reset, in host-sized
+// pieces of random lengths, both channels keep the frame-by-frame bits (the reference takes
+// over the oscillator's period, offsets and amplitude after each change).
+TEST(LfoTest, SquareKeepsTheFrameByFrameBitsThroughChanges)
+{
+    struct Change
+    {
+        int64_t nAt;
+        void (*apply)(CLfo&);
+        bool bReset = false;
+    };
+    const Change changes[] = {
+        {0,
+         [](CLfo& l)
+         {
+             l.setShape(kLfoSquare);
+             l.setAmplitude(262.0f);
+             l.setPhase(90, 1);
+         }},
+        {560000, [](CLfo& l) { l.setFrequency(20.0f); }},
+        {700000, [](CLfo& l) { l.setFrequency(0.03f); }},
+        {3700000, [](CLfo& l) { l.setAmplitude(100.0f); }},
+        {3800000, [](CLfo& l) { l.setPhase(270, 1); }},
+        {3900000, [](CLfo& l) { l.setFrequency(3.5f); }},
+        {4000000, [](CLfo& l) { l.setShape(kLfoTriangle); }},
+        {4100000, [](CLfo& l) { l.setShape(kLfoSquare); }},
+        {4200000, [](CLfo& l) { l.reset(); }, true},
+        {4300000, [](CLfo& l) { l.setAmplitude(0.0f); }},
+        {4400000, [](CLfo& l) { l.setAmplitude(524.0f); }},
+        {4500000, [](CLfo& l) { l.setPhase(-45, 1); }},
+        {4600000, [](CLfo&) {}},
+    };
+    CLfo lfo(2, 96000.0f, 4096, 10);
+    ReferenceShape references[2] = {{1, 0, 0, 0.0f}, {1, 0, 0, 0.0f}};
+    std::vector<float> left(4096), right(4096);
+    float* rows[2] = {left.data(), right.data()};
+    float last[2] = {0.0f, 0.0f};
+    std::mt19937 random(5);
+    int64_t nDone = 0;
+    for (size_t i = 0; i + 1 < std::size(changes); ++i)
+    {
+        changes[i].apply(lfo);
+        for (int32_t c = 0; c < 2; ++c)
+        {
+            ReferenceShape& r = references[c];
+            r.nPeriod = lfo.getPeriod();
+            r.nOffset = lfo.getPhaseOffset(c);
+            r.fAmplitude = lfo.getAmplitude();
+            // Where another shape ran, the reference goes on from where it left the oscillator.
+            r.nPosition = lfo.getPosition(c);
+            r.fPrevious = changes[i].bReset ? 0.0f : last[c];
+        }
+        while (nDone < changes[i + 1].nAt)
+        {
+            const auto n = static_cast<int32_t>(
+                std::min<int64_t>(1 + random() % 4096, changes[i + 1].nAt - nDone));
+            lfo.generate(rows, n);
+            for (int32_t c = 0; c < 2 && lfo.getShape() == kLfoSquare; ++c)
+                for (int32_t j = 0; j < n; ++j)
+                    ASSERT_EQ(rows[c][j], references[c].next())
+                        << "change " << i << " channel " << c << " frame " << nDone + j;
+            last[0] = left[n - 1];
+            last[1] = right[n - 1];
+            nDone += n;
         }
     }
 }
