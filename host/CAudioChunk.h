@@ -33,7 +33,10 @@ inline SampleBuffer makeSampleBuffer(size_t samples)
 class CAudioChunk
 {
 public:
-    CAudioChunk(int channels, int32_t blockSize, int32_t blocksPerChunk);
+    // With interleaved, the chunk also holds its frames interleaved (see isInterleaved).
+    CAudioChunk(int channels, int32_t blockSize, int32_t blocksPerChunk, bool interleaved = false);
+
+    int getChannels() const { return m_nChannels; }
 
     // Block b of channel c starts at getBlock(c, b); it holds getFrames(b) frames.
     float* getBlock(int channel, int32_t block);
@@ -45,7 +48,26 @@ public:
 
     // Appends a block of frames (its samples are then written through getBlock).
     void addBlock(int32_t frames, int32_t skip = 0);
-    void clear() { m_nBlocks = 0; }
+    void clear()
+    {
+        m_nBlocks = 0;
+        m_bInterleaved = false;
+    }
+    // The frames of every block one after the other, all channels of a frame together.
+    // nullptr unless the chunk was made with them.
+    float* getInterleaved() { return m_interleaved.get(); }
+    // Whether the frames are in getInterleaved() (and, after a skip, only those past it):
+    // a chunk just read is not yet in its planes; a processed one is ready to be written.
+    bool isInterleaved() const { return m_bInterleaved; }
+    void setInterleaved(bool interleaved) { m_bInterleaved = interleaved; }
+    // The frames of all blocks, and those skipped at their starts.
+    int64_t getTotalFrames() const;
+    int64_t getTotalSkip() const;
+    // Frames [first, end) of all blocks from getInterleaved() into the planes.
+    void splitInterleaved(int64_t first, int64_t end);
+    // Frames [first, end) of all blocks from the planes into getInterleaved(), each at its
+    // place past the skipped frames (first at least getTotalSkip()).
+    void joinInterleaved(int64_t first, int64_t end);
     // Every sample 0 (a chunk of silence).
     void zeroSamples();
     // Trades samples and blocks with a chunk of the same shape (a copy without copying).
@@ -58,6 +80,8 @@ private:
     int m_nChannels;
     size_t m_nPlaneSize;
     SampleBuffer m_samples;
+    SampleBuffer m_interleaved;
+    bool m_bInterleaved = false;
     std::vector<int32_t> m_frames;
     std::vector<int32_t> m_skips;
 };

@@ -5,19 +5,23 @@
 
 #include <algorithm>
 
-CFileReader::CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks)
+CFileReader::CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks,
+                         bool interleaved)
     : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
+      m_bInterleaved(interleaved && m_nChannels > 1),
       m_nCapacityFrames(static_cast<sf_count_t>(blockSize) * blocksPerChunk),
       m_nCallFrames(static_cast<sf_count_t>(blockSize) *
                     blocksPerCall(m_nChannels, blockSize, blocksPerChunk)),
-      m_interleaved(makeSampleBuffer(m_nChannels > 1 ? static_cast<size_t>(m_nCallFrames) *
-                                                           static_cast<size_t>(m_nChannels)
-                                                     : 0)),
+      m_interleaved(makeSampleBuffer(m_nChannels > 1 && !m_bInterleaved
+                                         ? static_cast<size_t>(m_nCallFrames) *
+                                               static_cast<size_t>(m_nChannels)
+                                         : 0)),
       m_free(chunks), m_filled(chunks)
 {
     for (size_t i = 0; i < chunks; ++i)
     {
-        m_chunks.push_back(std::make_unique<CAudioChunk>(m_nChannels, blockSize, blocksPerChunk));
+        m_chunks.push_back(
+            std::make_unique<CAudioChunk>(m_nChannels, blockSize, blocksPerChunk, m_bInterleaved));
         m_free.push(m_chunks.back().get());
     }
     m_thread = std::thread(&CFileReader::run, this);
@@ -49,52 +53,13 @@ void CFileReader::throwIfFailed() const
 
 void CFileReader::run()
 {
-    const size_t nChannels = static_cast<size_t>(m_nChannels);
     while (CAudioChunk* pChunk = m_free.pop())
     {
         pChunk->clear();
         bool bEnd = false;
         try
         {
-            // A mono file's plane holds its blocks one after the other: the whole chunk is
-            // read in place in one call.
-            if (m_nChannels == 1)
-            {
-                const sf_count_t nCount =
-                    m_file.readFrames(pChunk->getBlock(0, 0), m_nCapacityFrames);
-                bEnd = nCount < m_nCapacityFrames;
-                for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
-                    pChunk->addBlock(
-                        static_cast<int32_t>(std::min<sf_count_t>(m_nBlockSize, nCount - nStart)));
-            }
-            // Other files in calls of a few whole blocks, de-interleaved frame by frame: the
-            // frames are read in order, each plane written in order too.
-            while (m_nChannels > 1 && !bEnd && !pChunk->isFull())
-            {
-                const sf_count_t nRoom =
-                    static_cast<sf_count_t>(m_nCapacityFrames) -
-                    static_cast<sf_count_t>(pChunk->getBlockCount()) * m_nBlockSize;
-                const sf_count_t nWanted = std::min(m_nCallFrames, nRoom);
-                const sf_count_t nCount = m_file.readFrames(m_interleaved.get(), nWanted);
-                bEnd = nCount < nWanted;
-                for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
-                {
-                    const sf_count_t nFrames = std::min<sf_count_t>(m_nBlockSize, nCount - nStart);
-                    const int32_t nBlock = pChunk->getBlockCount();
-                    const float* pFrames =
-                        m_interleaved.get() + static_cast<size_t>(nStart) * nChannels;
-                    float* pPlanes[kMaxPlanes];
-                    for (int c = 0; c < m_nChannels; ++c)
-                        pPlanes[c] = pChunk->getBlock(c, nBlock);
-                    for (sf_count_t i = 0; i < nFrames; ++i)
-                    {
-                        const float* pFrame = pFrames + static_cast<size_t>(i) * nChannels;
-                        for (int c = 0; c < m_nChannels; ++c)
-                            pPlanes[c][i] = pFrame[c];
-                    }
-                    pChunk->addBlock(static_cast<int32_t>(nFrames));
-                }
-            }
+            bEnd = m_bInterleaved ? readInterleaved(*pChunk) : readPlanes(*pChunk);
         }
         catch (...)
         {
@@ -109,4 +74,68 @@ void CFileReader::run()
             return;
         }
     }
+}
+
+bool CFileReader::readInterleaved(CAudioChunk& chunk)
+{
+    // In calls of a few whole blocks as readPlanes makes them, so that a read error keeps
+    // the same frames before it.
+    chunk.setInterleaved(true);
+    while (!chunk.isFull())
+    {
+        const sf_count_t nDone = static_cast<sf_count_t>(chunk.getBlockCount()) * m_nBlockSize;
+        const sf_count_t nWanted = std::min(m_nCallFrames, m_nCapacityFrames - nDone);
+        const sf_count_t nCount = m_file.readFrames(
+            chunk.getInterleaved() + static_cast<size_t>(nDone) * static_cast<size_t>(m_nChannels),
+            nWanted);
+        for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
+            chunk.addBlock(
+                static_cast<int32_t>(std::min<sf_count_t>(m_nBlockSize, nCount - nStart)));
+        if (nCount < nWanted)
+            return true;
+    }
+    return false;
+}
+
+bool CFileReader::readPlanes(CAudioChunk& chunk)
+{
+    // A mono file's plane holds its blocks one after the other: the whole chunk is read in
+    // place in one call.
+    if (m_nChannels == 1)
+    {
+        const sf_count_t nCount = m_file.readFrames(chunk.getBlock(0, 0), m_nCapacityFrames);
+        for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
+            chunk.addBlock(
+                static_cast<int32_t>(std::min<sf_count_t>(m_nBlockSize, nCount - nStart)));
+        return nCount < m_nCapacityFrames;
+    }
+    // Other files in calls of a few whole blocks, de-interleaved frame by frame: the frames
+    // are read in order, each plane written in order too.
+    const size_t nChannels = static_cast<size_t>(m_nChannels);
+    while (!chunk.isFull())
+    {
+        const sf_count_t nRoom = static_cast<sf_count_t>(m_nCapacityFrames) -
+                                 static_cast<sf_count_t>(chunk.getBlockCount()) * m_nBlockSize;
+        const sf_count_t nWanted = std::min(m_nCallFrames, nRoom);
+        const sf_count_t nCount = m_file.readFrames(m_interleaved.get(), nWanted);
+        for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
+        {
+            const sf_count_t nFrames = std::min<sf_count_t>(m_nBlockSize, nCount - nStart);
+            const int32_t nBlock = chunk.getBlockCount();
+            const float* pFrames = m_interleaved.get() + static_cast<size_t>(nStart) * nChannels;
+            float* pPlanes[kMaxPlanes];
+            for (int c = 0; c < m_nChannels; ++c)
+                pPlanes[c] = chunk.getBlock(c, nBlock);
+            for (sf_count_t i = 0; i < nFrames; ++i)
+            {
+                const float* pFrame = pFrames + static_cast<size_t>(i) * nChannels;
+                for (int c = 0; c < m_nChannels; ++c)
+                    pPlanes[c][i] = pFrame[c];
+            }
+            chunk.addBlock(static_cast<int32_t>(nFrames));
+        }
+        if (nCount < nWanted)
+            return true;
+    }
+    return false;
 }

@@ -7,7 +7,8 @@
 
 #include <stdexcept>
 
-CFileWriter::CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks)
+CFileWriter::CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks,
+                         bool interleaved)
     : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
       m_nCallFrames(static_cast<size_t>(blockSize) *
                     static_cast<size_t>(blocksPerCall(m_nChannels, blockSize, blocksPerChunk))),
@@ -16,7 +17,8 @@ CFileWriter::CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerC
 {
     for (size_t i = 0; i < chunks; ++i)
     {
-        m_chunks.push_back(std::make_unique<CAudioChunk>(m_nChannels, blockSize, blocksPerChunk));
+        m_chunks.push_back(std::make_unique<CAudioChunk>(m_nChannels, blockSize, blocksPerChunk,
+                                                         interleaved && m_nChannels > 1));
         m_free.push(m_chunks.back().get());
     }
     m_thread = std::thread(&CFileWriter::run, this);
@@ -59,6 +61,22 @@ void CFileWriter::finish()
         std::rethrow_exception(m_error);
 }
 
+void CFileWriter::interleave(CAudioChunk& chunk, int32_t block, float* frames) const
+{
+    const size_t nChannels = static_cast<size_t>(m_nChannels);
+    const int32_t nSkip = chunk.getSkip(block);
+    const int32_t nCount = chunk.getFrames(block) - nSkip;
+    const float* pPlanes[kMaxPlanes];
+    for (int c = 0; c < m_nChannels; ++c)
+        pPlanes[c] = chunk.getBlock(c, block) + nSkip;
+    for (int32_t i = 0; i < nCount; ++i)
+    {
+        float* pFrame = frames + static_cast<size_t>(i) * nChannels;
+        for (int c = 0; c < m_nChannels; ++c)
+            pFrame[c] = pPlanes[c][i];
+    }
+}
+
 void CFileWriter::run()
 {
     const size_t nChannels = static_cast<size_t>(m_nChannels);
@@ -82,7 +100,10 @@ void CFileWriter::run()
                 m_free.push(pChunk);
                 continue;
             }
-            // Every block's frames after its skip, interleaved a few blocks per write.
+            // Every block's frames after its skip, a few blocks per write: interleaved here,
+            // or already by the processing (past the skips).
+            const bool bInterleaved = pChunk->isInterleaved();
+            const float* pSource = bInterleaved ? pChunk->getInterleaved() : m_interleaved.get();
             size_t nFrames = 0;
             for (int32_t b = 0; b < nBlocks; ++b)
             {
@@ -90,23 +111,16 @@ void CFileWriter::run()
                 const int32_t nCount = pChunk->getFrames(b) - nSkip;
                 if (nFrames + static_cast<size_t>(nCount) > m_nCallFrames)
                 {
-                    m_file.writeFrames(m_interleaved.get(), static_cast<sf_count_t>(nFrames));
+                    m_file.writeFrames(pSource, static_cast<sf_count_t>(nFrames));
+                    pSource += bInterleaved ? nFrames * nChannels : 0;
                     nFrames = 0;
                 }
-                float* pFrames = m_interleaved.get() + nFrames * nChannels;
-                const float* pPlanes[kMaxPlanes];
-                for (int c = 0; c < m_nChannels; ++c)
-                    pPlanes[c] = pChunk->getBlock(c, b) + nSkip;
-                for (int32_t i = 0; i < nCount; ++i)
-                {
-                    float* pFrame = pFrames + static_cast<size_t>(i) * nChannels;
-                    for (int c = 0; c < m_nChannels; ++c)
-                        pFrame[c] = pPlanes[c][i];
-                }
+                if (!bInterleaved)
+                    interleave(*pChunk, b, m_interleaved.get() + nFrames * nChannels);
                 nFrames += static_cast<size_t>(nCount);
             }
             if (nFrames > 0)
-                m_file.writeFrames(m_interleaved.get(), static_cast<sf_count_t>(nFrames));
+                m_file.writeFrames(pSource, static_cast<sf_count_t>(nFrames));
         }
         catch (...)
         {

@@ -1,6 +1,7 @@
 // Writes an audio file behind the processing on a thread of its own: chunks of processed
 // blocks are queued, interleaved and written: a mono chunk in one write, other files a few
-// whole blocks (thousands of frames) per write.
+// whole blocks (thousands of frames) per write. Interleaved chunks come interleaved from the
+// processing's threads.
 #pragma once
 
 #include "host/CAudioChunk.h"
@@ -20,7 +21,9 @@ class CFileWriter
 {
 public:
     // The file is written only by the writer's thread from now until finish() or the end.
-    CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks);
+    // With interleaved, the chunks of a file of several channels can hold interleaved frames.
+    CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks,
+                bool interleaved = false);
     CFileWriter(const CFileWriter&) = delete;
     CFileWriter& operator=(const CFileWriter&) = delete;
     // Stops the thread (with chunks still queued too) and joins it.
@@ -35,6 +38,8 @@ public:
 
 private:
     void run();
+    // The frames of a block past its skip, interleaved into frames.
+    void interleave(CAudioChunk& chunk, int32_t block, float* frames) const;
 
     CSoundFile& m_file;
     int m_nChannels;

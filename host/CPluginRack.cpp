@@ -7,6 +7,7 @@
 #include "host/CWorkerPool.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -136,11 +137,33 @@ void CPluginRack::process(CAudioChunk& in, CAudioChunk& out)
 {
     if (!m_pool)
     {
+        if (in.isInterleaved())
+            in.splitInterleaved(0, in.getTotalFrames());
         for (const auto& pSlot : m_slots)
             pSlot->run(in, out);
+        if (out.getInterleaved())
+        {
+            out.joinInterleaved(out.getTotalSkip(), out.getTotalFrames());
+            out.setInterleaved(true);
+        }
         return;
     }
+    // Interleaved chunks are split and joined on the workers too, each a stretch of frames.
     const int nWorkers = m_pool->getWorkerCount();
+    const auto stretch = [nWorkers](int64_t first, int64_t end, int worker)
+    {
+        // Whole cache lines of a plane for each worker.
+        const auto edge = [&](int w)
+        { return w == nWorkers ? end : first + ((end - first) * w / nWorkers & ~int64_t(15)); };
+        return std::pair<int64_t, int64_t>(edge(worker), edge(worker + 1));
+    };
+    if (in.isInterleaved())
+        m_pool->runRound(
+            [&](int worker)
+            {
+                const auto [nFirst, nEnd] = stretch(0, in.getTotalFrames(), worker);
+                in.splitInterleaved(nFirst, nEnd);
+            });
     m_pool->runRound(
         [&](int worker)
         {
@@ -148,4 +171,15 @@ void CPluginRack::process(CAudioChunk& in, CAudioChunk& out)
                  s += static_cast<size_t>(nWorkers))
                 m_slots[s]->run(in, out);
         });
+    if (out.getInterleaved())
+    {
+        m_pool->runRound(
+            [&](int worker)
+            {
+                const auto [nFirst, nEnd] =
+                    stretch(out.getTotalSkip(), out.getTotalFrames(), worker);
+                out.joinInterleaved(nFirst, nEnd);
+            });
+        out.setInterleaved(true);
+    }
 }

@@ -29,7 +29,8 @@ public:
     bool isPassthrough() const { return m_bPassthrough; }
     int32_t getLatency() const { return m_nLatency; }
     // Runs every block of in through the instances into the same blocks of out, which
-    // already holds them (addBlock), with the plan's output channels.
+    // already holds them (addBlock), with the plan's output channels. An interleaved in is
+    // split into its planes first; an out made interleaved is joined into its frames after.
     void process(CAudioChunk& in, CAudioChunk& out);
 
 private:

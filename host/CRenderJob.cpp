@@ -26,6 +26,8 @@ InstanceSetUp InstanceSetUp::resolve(CPluginLibrary& library, const PluginSetUpR
     InstanceSetUp setUp;
     setUp.presetPath = request.presetPath;
     const std::unique_ptr<CPluginInstance> pProbe = library.createInstance();
+    setUp.inputs = pProbe->getEffect().numInputs;
+    setUp.outputs = pProbe->getEffect().numOutputs;
     setUp.apply(*pProbe, kCheckSampleRate, kCheckBlockSize);
     if (!request.program.empty())
     {
@@ -66,8 +68,13 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp,
     const int32_t nChunkFrames =
         std::min(kChunkFrames, kChunkSamples / std::max(inputInfo.channels, 1));
     m_nBlocksPerChunk = std::max<int32_t>(1, nChunkFrames / settings.blockSize);
+    // Files of several channels on a pool come and go interleaved: the workers split and
+    // join them, side by side, and the reader and writer only call libsndfile.
+    m_bOnPool =
+        library && settings.threads > 1 &&
+        ChannelPlan::make(setUp.inputs, setUp.outputs, inputInfo.channels).groups.size() > 1;
     m_reader = std::make_unique<CFileReader>(*m_input, settings.blockSize, m_nBlocksPerChunk,
-                                             kChunksInFlight);
+                                             kChunksInFlight, m_bOnPool);
     const float fRate = static_cast<float>(inputInfo.samplerate);
     m_rack = std::make_unique<CPluginRack>(
         library, inputInfo.channels, settings.blockSize, settings.threads,
@@ -107,7 +114,7 @@ void CRenderJob::run(CProgressBar& progress)
     const int32_t nBlock = m_settings.blockSize;
     const int32_t nBlocksPerChunk = m_nBlocksPerChunk;
     CFileReader& reader = *m_reader;
-    CFileWriter writer(*m_output, nBlock, nBlocksPerChunk, kChunksInFlight);
+    CFileWriter writer(*m_output, nBlock, nBlocksPerChunk, kChunksInFlight, m_bOnPool);
     const int32_t nLatency = m_settings.keepLatency ? 0 : m_rack->getLatency();
     int64_t nToSkip = nLatency;
     int64_t nTailLeft = nLatency;

@@ -25,6 +25,9 @@ struct InstanceSetUp
     std::string presetPath; // empty: none
     int32_t program = -1;   // -1: the plug-in's own
     std::vector<ParameterAction> parameters;
+    // The main inputs and outputs of the instance that checked them.
+    int32_t inputs = 0;
+    int32_t outputs = 0;
 
     // The preset, program and parameters as the command line named them; throws CHostError.
     static InstanceSetUp resolve(CPluginLibrary& library, const PluginSetUpRequest& request);
@@ -69,6 +72,8 @@ private:
     RenderSettings m_settings;
     std::unique_ptr<CSoundFile> m_input;
     int32_t m_nBlocksPerChunk = 1;
+    // Whether the instances run on a pool, which then also (de-)interleaves the chunks.
+    bool m_bOnPool = false;
     std::unique_ptr<CFileReader> m_reader;
     std::unique_ptr<CPluginRack> m_rack;
     std::unique_ptr<COutputFile> m_outputFile;

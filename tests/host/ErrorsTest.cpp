@@ -135,13 +135,17 @@ TEST(HostErrors, ReadAndWriteFailuresPartWayThroughStopTheRun)
     };
     for (const auto& c : cases)
         for (const char* block : {"1", "512", "5000"})
-            for (bool bPassthrough : {false, true})
+            // The plug-in's two instances on the pool (which splits and joins the frames) and
+            // on one thread (the reader and the writer do).
+            for (const char* mode : {"--passthrough", "4", "1"})
             {
-                SCOPED_TRACE(c.input + " block " + std::string(block) +
-                             (bPassthrough ? " passthrough" : ""));
+                const bool bPassthrough = mode == std::string("--passthrough");
+                SCOPED_TRACE(c.input + " block " + std::string(block) + " " + mode);
                 std::vector<std::string> args = {"process"};
                 args.push_back(bPassthrough ? "--passthrough" : TEST_DELAY_PLUGIN);
                 args.insert(args.end(), {c.input, out, "--block", block});
+                if (!bPassthrough)
+                    args.insert(args.end(), {"--threads", mode});
                 const HostResult result = runHost(args, c.fileSizeLimit);
                 EXPECT_EQ(result.exitCode, 1);
                 EXPECT_EQ(result.err.rfind("undulo-host: " + c.message, 0), 0u) << result.err;
