@@ -2,16 +2,18 @@
 
 #include "host/CAudioChunk.h"
 #include "host/CSoundFile.h"
+#include "host/HostSystem.h"
 
 #include <algorithm>
 
 #include <stdexcept>
 
 CFileWriter::CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks,
-                         bool interleaved)
+                         bool interleaved, int writeback)
     : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
       m_nCallFrames(static_cast<size_t>(blockSize) *
                     static_cast<size_t>(blocksPerCall(m_nChannels, blockSize, blocksPerChunk))),
+      m_nWriteback(writeback),
       m_interleaved(makeSampleBuffer(m_nCallFrames * static_cast<size_t>(m_nChannels))),
       m_free(chunks), m_filled(chunks)
 {
@@ -77,6 +79,17 @@ void CFileWriter::interleave(CAudioChunk& chunk, int32_t block, float* frames) c
     }
 }
 
+void CFileWriter::sendWritten(const CAudioChunk& chunk)
+{
+    constexpr size_t kWritebackSamples = 1 << 20;
+    m_nUnsentSamples += static_cast<size_t>(chunk.getTotalFrames() - chunk.getTotalSkip()) *
+                        static_cast<size_t>(m_nChannels);
+    if (m_nWriteback < 0 || m_nUnsentSamples < kWritebackSamples)
+        return;
+    hostSystem::startWriteback(m_nWriteback);
+    m_nUnsentSamples = 0;
+}
+
 void CFileWriter::run()
 {
     const size_t nChannels = static_cast<size_t>(m_nChannels);
@@ -97,6 +110,7 @@ void CFileWriter::run()
                     nFrames += pChunk->getFrames(b);
                 if (nFrames > 0)
                     m_file.writeFrames(pChunk->getBlock(0, 0), nFrames);
+                sendWritten(*pChunk);
                 m_free.push(pChunk);
                 continue;
             }
@@ -121,6 +135,7 @@ void CFileWriter::run()
             }
             if (nFrames > 0)
                 m_file.writeFrames(pSource, static_cast<sf_count_t>(nFrames));
+            sendWritten(*pChunk);
         }
         catch (...)
         {

@@ -60,7 +60,8 @@ COutputFile::COutputFile(const std::string& path) : m_path(path)
                               ? "no file can be made in its folder"
                               : "its folder '" + utf8Of(folder) + "' does not exist"));
     // The new file gets the permissions the old one had.
-    if (std::filesystem::exists(status))
+    m_bReplaces = std::filesystem::exists(status);
+    if (m_bReplaces)
         std::filesystem::permissions(pathOf(m_temporary), status.permissions(), error);
 }
 

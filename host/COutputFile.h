@@ -20,6 +20,8 @@ public:
     bool isDirect() const { return m_temporary.empty(); }
     // The path to write to: the temporary file, or the target itself when written directly.
     const std::string& getWritePath() const { return isDirect() ? m_path : m_temporary; }
+    // Whether commit() will rename the temporary file over a file that exists.
+    bool replacesFile() const { return m_bReplaces; }
     // Moves the finished temporary file over the target; throws CHostError on failure.
     void commit();
 
@@ -31,4 +33,5 @@ private:
     std::string m_path;
     std::string m_target; // the file the temporary replaces (a symbolic link's target)
     std::string m_temporary;
+    bool m_bReplaces = false;
 };

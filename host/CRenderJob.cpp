@@ -10,6 +10,7 @@
 #include "host/CPluginRack.h"
 #include "host/CProgressBar.h"
 #include "host/CSoundFile.h"
+#include "host/HostSystem.h"
 #include "host/PresetFile.h"
 
 #include <algorithm>
@@ -19,6 +20,15 @@ namespace
 // The instance that checks the command line's settings is set up as an instance of a run.
 constexpr float kCheckSampleRate = 44100.0f;
 constexpr int32_t kCheckBlockSize = 512;
+
+struct WritebackHandle
+{
+    int handle;
+    explicit WritebackHandle(int writeback) : handle(writeback) {}
+    WritebackHandle(const WritebackHandle&) = delete;
+    WritebackHandle& operator=(const WritebackHandle&) = delete;
+    ~WritebackHandle() { hostSystem::closeWriteback(handle); }
+};
 } // namespace
 
 InstanceSetUp InstanceSetUp::resolve(CPluginLibrary& library, const PluginSetUpRequest& request)
@@ -114,7 +124,13 @@ void CRenderJob::run(CProgressBar& progress)
     const int32_t nBlock = m_settings.blockSize;
     const int32_t nBlocksPerChunk = m_nBlocksPerChunk;
     CFileReader& reader = *m_reader;
-    CFileWriter writer(*m_output, nBlock, nBlocksPerChunk, kChunksInFlight, m_bOnPool);
+    // A file that replaces another goes to the disk as it is written: the rename that puts it
+    // in place would otherwise flush all of it at the end.
+    const WritebackHandle writeback(m_outputFile->replacesFile()
+                                        ? hostSystem::openWriteback(m_outputFile->getWritePath())
+                                        : -1);
+    CFileWriter writer(*m_output, nBlock, nBlocksPerChunk, kChunksInFlight, m_bOnPool,
+                       writeback.handle);
     const int32_t nLatency = m_settings.keepLatency ? 0 : m_rack->getLatency();
     int64_t nToSkip = nLatency;
     int64_t nTailLeft = nLatency;

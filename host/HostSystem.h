@@ -36,6 +36,14 @@ void writeError(const std::string& text);
 // Creates path as a new, empty file that nobody else has; false when the name is taken.
 bool createNewFile(const std::string& path);
 
+// Starts the disk writes of a file being written, without waiting for them, where the system
+// can: replacing a file by renaming another over it flushes the new file's data (so that a
+// crash leaves one or the other), and data already on its way makes that rename short.
+// openWriteback answers -1 where it cannot; startWriteback and closeWriteback take -1 too.
+int openWriteback(const std::string& path);
+void startWriteback(int handle);
+void closeWriteback(int handle);
+
 // The descriptors of standard input and output, ready for binary audio data.
 int standardInput();
 int standardOutput();

@@ -90,6 +90,33 @@ bool createNewFile(const std::string& path)
     return true;
 }
 
+int openWriteback(const std::string& path)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#else
+    (void)path;
+    return -1;
+#endif
+}
+
+void startWriteback(int handle)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The whole file: pages already on their way are passed over.
+    if (handle >= 0)
+        ::sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)handle;
+#endif
+}
+
+void closeWriteback(int handle)
+{
+    if (handle >= 0)
+        ::close(handle);
+}
+
 int standardInput()
 {
     return STDIN_FILENO;

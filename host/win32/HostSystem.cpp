@@ -112,6 +112,16 @@ bool createNewFile(const std::string& path)
     return true;
 }
 
+// Windows hands written data to the disk on its own schedule; its renames flush nothing.
+int openWriteback(const std::string&)
+{
+    return -1;
+}
+
+void startWriteback(int) {}
+
+void closeWriteback(int) {}
+
 // Binary: the C runtime would otherwise turn every "\n" into "\r\n" and stop reading at ^Z.
 int standardInput()
 {
