@@ -5,6 +5,7 @@
 #include "algo/VectorClones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -236,12 +237,26 @@ void CLfo::generateSquare(float** ppOut, int32_t nFrames)
     const int32_t nHighEnd = m_nHalfPeriod + m_nSkewSamples - 2 * m_nRampLength;
     const int32_t nFallEnd = m_nHalfPeriod + m_nSkewSamples - m_nRampLength;
     const int32_t nPeriod = m_nPeriod;
+    int32_t nLastPosition = 0;
+    uint32_t nLastPreviousBits = 0;
     for (int32_t c = 0; c < m_nChannels; ++c)
     {
         float* pOut = ppOut[c];
         const int32_t nOffset = m_pPhaseOffsets[c];
         int32_t nPosition = m_pPositions[c];
         float fPrevious = m_pPreviousOutputs[c];
+        const uint32_t nPreviousBits = std::bit_cast<uint32_t>(fPrevious);
+        if (c > 0 && nOffset == m_pPhaseOffsets[c - 1] && nPosition == nLastPosition &&
+            nPreviousBits == nLastPreviousBits)
+        {
+            // The same state as the channel before (no phase between them): the same values.
+            std::copy(ppOut[c - 1], ppOut[c - 1] + nFrames, pOut);
+            m_pPositions[c] = m_pPositions[c - 1];
+            m_pPreviousOutputs[c] = m_pPreviousOutputs[c - 1];
+            continue;
+        }
+        nLastPosition = nPosition;
+        nLastPreviousBits = nPreviousBits;
         for (int32_t j = 0; j < nFrames; ++j)
         {
             const int32_t nUnshifted = nPosition - nOffset;

@@ -330,8 +330,9 @@ TEST(LfoTest, SquareAndTriangleRunsGiveTheFrameByFrameBits)
 
 // The square remembers its runs on the levels and computes later ones from checkpoints, shared
 // by the channels. Through rate, amplitude, phase and shape changes and a reset, in host-sized
-// pieces of random lengths, both channels keep the frame-by-frame bits (the reference takes
-// over the oscillator's period, offsets and amplitude after each change).
+// pieces of random lengths, every channel keeps the frame-by-frame bits, also one that
+// shares the state of the channel before it (the reference takes over the oscillator's period,
+// offsets and amplitude after each change).
 TEST(LfoTest, SquareKeepsTheFrameByFrameBitsThroughChanges)
 {
     struct Change
@@ -346,7 +347,7 @@ TEST(LfoTest, SquareKeepsTheFrameByFrameBitsThroughChanges)
          {
              l.setShape(kLfoSquare);
              l.setAmplitude(262.0f);
-             l.setPhase(90, 1);
+             l.setPhase(90, 2);
          }},
         {560000, [](CLfo& l) { l.setFrequency(20.0f); }},
         {700000, [](CLfo& l) { l.setFrequency(0.03f); }},
@@ -359,19 +360,21 @@ TEST(LfoTest, SquareKeepsTheFrameByFrameBitsThroughChanges)
         {4300000, [](CLfo& l) { l.setAmplitude(0.0f); }},
         {4400000, [](CLfo& l) { l.setAmplitude(524.0f); }},
         {4500000, [](CLfo& l) { l.setPhase(-45, 1); }},
-        {4600000, [](CLfo&) {}},
+        {4600000, [](CLfo& l) { l.setPhase(0, 1); }},
+        {4900000, [](CLfo&) {}},
     };
-    CLfo lfo(2, 96000.0f, 4096, 10);
-    ReferenceShape references[2] = {{1, 0, 0, 0.0f}, {1, 0, 0, 0.0f}};
-    std::vector<float> left(4096), right(4096);
-    float* rows[2] = {left.data(), right.data()};
-    float last[2] = {0.0f, 0.0f};
+    constexpr int32_t kChannels = 3;
+    CLfo lfo(kChannels, 96000.0f, 4096, 10);
+    std::vector<ReferenceShape> references(kChannels, ReferenceShape{1, 0, 0, 0.0f});
+    std::vector<std::vector<float>> blocks(kChannels, std::vector<float>(4096));
+    float* rows[kChannels] = {blocks[0].data(), blocks[1].data(), blocks[2].data()};
+    float last[kChannels] = {};
     std::mt19937 random(5);
     int64_t nDone = 0;
     for (size_t i = 0; i + 1 < std::size(changes); ++i)
     {
         changes[i].apply(lfo);
-        for (int32_t c = 0; c < 2; ++c)
+        for (int32_t c = 0; c < kChannels; ++c)
         {
             ReferenceShape& r = references[c];
             r.nPeriod = lfo.getPeriod();
@@ -386,12 +389,12 @@ TEST(LfoTest, SquareKeepsTheFrameByFrameBitsThroughChanges)
             const auto n = static_cast<int32_t>(
                 std::min<int64_t>(1 + random() % 4096, changes[i + 1].nAt - nDone));
             lfo.generate(rows, n);
-            for (int32_t c = 0; c < 2 && lfo.getShape() == kLfoSquare; ++c)
+            for (int32_t c = 0; c < kChannels && lfo.getShape() == kLfoSquare; ++c)
                 for (int32_t j = 0; j < n; ++j)
                     ASSERT_EQ(rows[c][j], references[c].next())
                         << "change " << i << " channel " << c << " frame " << nDone + j;
-            last[0] = left[n - 1];
-            last[1] = right[n - 1];
+            for (int32_t c = 0; c < kChannels; ++c)
+                last[c] = rows[c][n - 1];
             nDone += n;
         }
     }
