@@ -1,6 +1,7 @@
 // Time per frame of the effect algorithm: one channel at 44100 Hz, for each shape and several
 // host block sizes, at the start of a render and ten minutes into it, and silence right after
-// loud noise (while the feedback decays).
+// loud noise (while the feedback decays); and the sine pass alone.
+#include "algo/Sine.h"
 #include "algo/UnduloAlgo.h"
 #include "tools/render/TestSignal.h"
 
@@ -98,6 +99,28 @@ BENCHMARK(BM_Process)
     ->ArgNames({"shape", "block", "from_s"})
     ->ArgsProduct({{0, 1, 2}, {64, 512, 4096}, {0}})
     ->ArgsProduct({{0, 1, 2}, {512}, {600}});
+
+// The oscillator's sine pass alone (correctSineCurve, in blocks of 512), time per value: the
+// arguments of a 0.2 Hz sine at 44100 Hz over the minute that starts nStart seconds into a render.
+// args: start of the minute in seconds.
+void BM_SineCurve(benchmark::State& state)
+{
+    constexpr int32_t nBlock = 512;
+    const float fStep = 6.2831855f / static_cast<float>(kRate) * 0.2f;
+    const auto nStart = static_cast<int32_t>(state.range(0) * kRate);
+    std::vector<float> out(nBlock);
+    int32_t nFirst = nStart;
+    for (auto _ : state)
+    {
+        correctSineCurve(out.data(), SineCurve{nFirst, fStep, 25.0f, 30.0f}, nBlock);
+        benchmark::DoNotOptimize(out.data());
+        nFirst += nBlock;
+        if (nFirst >= nStart + 60 * kRate)
+            nFirst = nStart;
+    }
+    state.SetItemsProcessed(state.iterations() * nBlock);
+}
+BENCHMARK(BM_SineCurve)->ArgName("from_s")->Arg(0)->Arg(600);
 
 // Silence in blocks of 512 right after one second of loud noise. args: milliseconds of silence
 // run untimed first, milliseconds timed. The feedback decays through subnormal values about
