@@ -1,4 +1,5 @@
 #include "algo/Sine.h"
+#include "algo/VectorClones.h"
 #include "tools/sinecheck/MpfrSine.h"
 
 #include <gtest/gtest.h>
@@ -24,25 +25,59 @@ uint32_t bitsOf(float f)
     return std::bit_cast<uint32_t>(f);
 }
 
-// Every input against MPFR, one by one and as one block.
+// Every variant of the block kernels that this machine runs, widest first.
+std::vector<VectorLevel> levelsHere()
+{
+    std::vector<VectorLevel> levels;
+    for (const VectorLevel level : {VectorLevel::Avx512, VectorLevel::Avx2, VectorLevel::Baseline})
+        if (vectorLevelUsable(level))
+            levels.push_back(level);
+    return levels;
+}
+
+// Lets the kernels use at most one level while it lives.
+class LevelCap
+{
+public:
+    explicit LevelCap(VectorLevel level) { g_vectorLevelCap = level; }
+    ~LevelCap() { g_vectorLevelCap = VectorLevel::Avx512; }
+    LevelCap(const LevelCap&) = delete;
+    LevelCap& operator=(const LevelCap&) = delete;
+};
+
+// Every input against MPFR, one by one and as one block in every variant.
 void expectCorrect(const std::vector<float>& inputs)
 {
     MpfrSine reference;
-    std::vector<float> block(inputs.size());
-    correctSineBlock(inputs.data(), block.data(), static_cast<int32_t>(inputs.size()));
+    const std::vector<VectorLevel> levels = levelsHere();
+    std::vector<std::vector<float>> blocks;
+    for (const VectorLevel level : levels)
+    {
+        const LevelCap cap(level);
+        blocks.emplace_back(inputs.size());
+        correctSineBlock(inputs.data(), blocks.back().data(), static_cast<int32_t>(inputs.size()));
+    }
     int nFailures = 0;
     for (size_t i = 0; i < inputs.size() && nFailures < 10; ++i)
     {
         const float x = inputs[i];
         const uint32_t nExpected = bitsOf(reference(x));
         const uint32_t nScalar = bitsOf(correctSine(x));
-        if (nScalar != nExpected || bitsOf(block[i]) != nExpected)
+        if (nScalar != nExpected)
         {
             ++nFailures;
             ADD_FAILURE() << std::hexfloat << "x = " << x << " (0x" << std::hex << bitsOf(x)
-                          << "): expected 0x" << nExpected << ", scalar 0x" << nScalar
-                          << ", block 0x" << bitsOf(block[i]);
+                          << "): expected 0x" << nExpected << ", scalar 0x" << nScalar;
         }
+        for (size_t l = 0; l < levels.size(); ++l)
+            if (bitsOf(blocks[l][i]) != nExpected)
+            {
+                ++nFailures;
+                ADD_FAILURE() << std::hexfloat << "x = " << x << " (0x" << std::hex << bitsOf(x)
+                              << "): expected 0x" << nExpected << ", block 0x"
+                              << bitsOf(blocks[l][i]) << " at level "
+                              << static_cast<int>(levels[l]);
+            }
     }
 }
 } // namespace
@@ -118,11 +153,49 @@ TEST(SineTest, BlocksOfAnyLengthAndInPlaceGiveTheScalarBits)
     for (int32_t i = 0; i < 300; ++i)
         inputs.push_back(i % 37 == 5 ? 1e30f * static_cast<float>(i)
                                      : 0.37f * static_cast<float>(i));
-    for (const int32_t nCount : {0, 1, 3, 63, 64, 65, 300})
+    for (const VectorLevel level : levelsHere())
     {
-        std::vector<float> inPlace(inputs.begin(), inputs.begin() + nCount);
-        correctSineBlock(inPlace.data(), inPlace.data(), nCount);
-        for (int32_t i = 0; i < nCount; ++i)
-            ASSERT_EQ(bitsOf(inPlace[i]), bitsOf(correctSine(inputs[i]))) << nCount << " " << i;
+        const LevelCap cap(level);
+        for (const int32_t nCount : {0, 1, 3, 63, 64, 65, 300})
+        {
+            std::vector<float> inPlace(inputs.begin(), inputs.begin() + nCount);
+            correctSineBlock(inPlace.data(), inPlace.data(), nCount);
+            for (int32_t i = 0; i < nCount; ++i)
+                ASSERT_EQ(bitsOf(inPlace[i]), bitsOf(correctSine(inputs[i])))
+                    << static_cast<int>(level) << " " << nCount << " " << i;
+        }
+    }
+}
+
+// The oscillator's curve in every variant gives the scalar sine's bits, scaled: at its rates,
+// across the end of the double pass's range (2^22), with a step that makes the first argument a
+// hard case (its group goes to the scalar road), and for lengths around the groups of 64.
+TEST(SineTest, CurveInEveryVariantGivesTheScalarBits)
+{
+    const SineCurve curves[] = {
+        {0, 6.2831855f / 44100.0f * 0.2f, 25.0f, 30.0f},
+        {1073000000, 6.2831855f / 44100.0f * 10.0f, 2.5f, -1.0f},
+        {-70000, 0.0123f, 1.0f, 0.0f},
+        {4194000, 1.0f, 1.0f, 0.5f}, // from just below 2^22 on
+        {1, std::bit_cast<float>(kHardestInputs[0]), 3.0f, 0.0f},
+        {-1, std::bit_cast<float>(kHardestInputs[4]), 1.0f, 0.0f},
+    };
+    for (const VectorLevel level : levelsHere())
+    {
+        const LevelCap cap(level);
+        for (const SineCurve& curve : curves)
+            for (const int32_t nCount : {1, 63, 64, 65, 512, 1000})
+            {
+                std::vector<float> out(static_cast<size_t>(nCount));
+                correctSineCurve(out.data(), curve, nCount);
+                for (int32_t j = 0; j < nCount; ++j)
+                {
+                    const float x = static_cast<float>(curve.nFirst + j) * curve.fStep;
+                    ASSERT_EQ(bitsOf(out[static_cast<size_t>(j)]),
+                              bitsOf(correctSine(x) * curve.fScale + curve.fShift))
+                        << static_cast<int>(level) << " " << curve.nFirst << " " << nCount << " "
+                        << j;
+                }
+            }
     }
 }
