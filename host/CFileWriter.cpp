@@ -2,18 +2,18 @@
 
 #include "host/CAudioChunk.h"
 #include "host/CSoundFile.h"
-#include "host/HostSystem.h"
+#include "host/CWriteback.h"
 
 #include <algorithm>
 
 #include <stdexcept>
 
 CFileWriter::CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks,
-                         bool interleaved, int writeback)
+                         bool interleaved, CWriteback* writeback)
     : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
       m_nCallFrames(static_cast<size_t>(blockSize) *
                     static_cast<size_t>(blocksPerCall(m_nChannels, blockSize, blocksPerChunk))),
-      m_nWriteback(writeback),
+      m_pWriteback(writeback),
       m_interleaved(makeSampleBuffer(m_nCallFrames * static_cast<size_t>(m_nChannels))),
       m_free(chunks), m_filled(chunks)
 {
@@ -84,9 +84,9 @@ void CFileWriter::sendWritten(const CAudioChunk& chunk)
     constexpr size_t kWritebackSamples = 1 << 20;
     m_nUnsentSamples += static_cast<size_t>(chunk.getTotalFrames() - chunk.getTotalSkip()) *
                         static_cast<size_t>(m_nChannels);
-    if (m_nWriteback < 0 || m_nUnsentSamples < kWritebackSamples)
+    if (!m_pWriteback || m_nUnsentSamples < kWritebackSamples)
         return;
-    hostSystem::startWriteback(m_nWriteback);
+    m_pWriteback->request();
     m_nUnsentSamples = 0;
 }
 

@@ -16,16 +16,17 @@
 
 class CAudioChunk;
 class CSoundFile;
+class CWriteback;
 
 class CFileWriter
 {
 public:
     // The file is written only by the writer's thread from now until finish() or the end.
     // With interleaved, the chunks of a file of several channels can hold interleaved frames.
-    // A writeback handle (hostSystem::openWriteback) gets the written data started on its way
-    // to the disk every few megabytes.
+    // A writeback, if any, is asked to start the written data on its way to the disk every
+    // few megabytes.
     CFileWriter(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks,
-                bool interleaved = false, int writeback = -1);
+                bool interleaved = false, CWriteback* writeback = nullptr);
     CFileWriter(const CFileWriter&) = delete;
     CFileWriter& operator=(const CFileWriter&) = delete;
     // Stops the thread (with chunks still queued too) and joins it.
@@ -48,7 +49,7 @@ private:
     int m_nChannels;
     int32_t m_nBlockSize;
     size_t m_nCallFrames; // per write of a file of several channels
-    int m_nWriteback;
+    CWriteback* m_pWriteback;
     size_t m_nUnsentSamples = 0; // written since the last writeback
     SampleBuffer m_interleaved;
     std::vector<std::unique_ptr<CAudioChunk>> m_chunks;

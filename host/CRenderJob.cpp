@@ -10,7 +10,7 @@
 #include "host/CPluginRack.h"
 #include "host/CProgressBar.h"
 #include "host/CSoundFile.h"
-#include "host/HostSystem.h"
+#include "host/CWriteback.h"
 #include "host/PresetFile.h"
 
 #include <algorithm>
@@ -20,15 +20,6 @@ namespace
 // The instance that checks the command line's settings is set up as an instance of a run.
 constexpr float kCheckSampleRate = 44100.0f;
 constexpr int32_t kCheckBlockSize = 512;
-
-struct WritebackHandle
-{
-    int handle;
-    explicit WritebackHandle(int writeback) : handle(writeback) {}
-    WritebackHandle(const WritebackHandle&) = delete;
-    WritebackHandle& operator=(const WritebackHandle&) = delete;
-    ~WritebackHandle() { hostSystem::closeWriteback(handle); }
-};
 } // namespace
 
 InstanceSetUp InstanceSetUp::resolve(CPluginLibrary& library, const PluginSetUpRequest& request)
@@ -126,11 +117,11 @@ void CRenderJob::run(CProgressBar& progress)
     CFileReader& reader = *m_reader;
     // A file that replaces another goes to the disk as it is written: the rename that puts it
     // in place would otherwise flush all of it at the end.
-    const WritebackHandle writeback(m_outputFile->replacesFile()
-                                        ? hostSystem::openWriteback(m_outputFile->getWritePath())
-                                        : -1);
+    std::unique_ptr<CWriteback> pWriteback;
+    if (m_outputFile->replacesFile())
+        pWriteback = std::make_unique<CWriteback>(m_outputFile->getWritePath());
     CFileWriter writer(*m_output, nBlock, nBlocksPerChunk, kChunksInFlight, m_bOnPool,
-                       writeback.handle);
+                       pWriteback.get());
     const int32_t nLatency = m_settings.keepLatency ? 0 : m_rack->getLatency();
     int64_t nToSkip = nLatency;
     int64_t nTailLeft = nLatency;
@@ -182,6 +173,7 @@ void CRenderJob::run(CProgressBar& progress)
         runChunk(silence);
     }
     writer.finish();
+    pWriteback.reset();
     m_output->close();
     m_outputFile->commit();
 }

@@ -1,9 +1,17 @@
-// Wall-clock times of child processes, side by side in one run:
-// - a 60-second mono file copied by bench_host_copy (plain libsndfile reads and writes of
-//   whole chunks), by "undulo-host process --passthrough" (the host's reading, blocks and
-//   writing with no plug-in), and through the plug-in;
-// - a 10-second 64-channel file through the plug-in (64 instances) on one thread
-//   (--threads 1) and on the pool (one thread per core).
+// Wall-clock times of child processes, side by side in one run, each writing over the output
+// file that the run before it left (so every row also pays for replacing a file):
+// - BM_PlainCopy: bench_host_copy IN OUT, a 60-second mono float WAV read and written in
+//   16384-frame calls on one thread (opening OUT truncates the old one);
+// - BM_Passthrough: "undulo-host process --passthrough IN OUT": the host's reader thread reads
+//   32768-frame chunks, the main thread hands each to the writer thread as it is (no plug-in,
+//   no copy), the writer writes it into a temporary file that is renamed over OUT;
+// - BM_ThroughThePlugin: "undulo-host process Undulo IN OUT": the same, with the main thread
+//   running the one instance on each chunk's 512-frame blocks between reader and writer;
+// - BM_WideFileOneThread: a 10-second 64-channel file through 64 instances, "--threads 1":
+//   every plug-in call on the main thread, the reader and writer threads (de-)interleaving;
+// - BM_WideFilePool: the same with the default threads (one per core): the instances spread
+//   over a pool, each always on the same worker, the workers also splitting and joining the
+//   interleaved chunks, the reader and writer threads only calling libsndfile.
 // The targets are ratios of the medians: passthrough / plain copy, through the plug-in /
 // passthrough, pool / one thread. On a busy machine run it with
 // --benchmark_enable_random_interleaving=true, so that the rows' repetitions alternate.
