@@ -11,6 +11,26 @@ namespace
 {
 constexpr float kSweptGlideMs = 23.0f;
 constexpr float kCrossfadeBelow = 0.1f;
+// Frames taken on the arrays after a run stopped at a swept read too close behind its write.
+constexpr int32_t kShortReachFrames = 64;
+// Shorter runs in passes than this (where the swept read stops them) are not worth their set-up.
+constexpr int32_t kMinPassFrames = 16;
+
+// Outside a glide the base position only steps by 1.0, and Sweep::step gives fBase + (t + 1)
+// for the frame t steps on. How many frames from fBase on that holds for, at least 1: within
+// one binade at or above 1 (and below the ring's end) every step is exact, and the step that
+// leaves it is the one rounding.
+int32_t exactSteps(float fBase, int32_t nBuffer)
+{
+    const float fBuffer = static_cast<float>(nBuffer);
+    if (!(fBase >= 1.0f && fBase < fBuffer))
+        return 1;
+    const float fBinadeEnd =
+        std::bit_cast<float>((std::bit_cast<uint32_t>(fBase) & 0x7f800000u) + 0x00800000u);
+    const double fRoom =
+        static_cast<double>(std::min(fBinadeEnd, fBuffer)) - static_cast<double>(fBase);
+    return static_cast<int32_t>(std::min(std::ceil(fRoom), 1073741824.0));
+}
 
 int32_t servedChannels(int32_t nChannels)
 {
@@ -238,9 +258,7 @@ void CDelayLineFX::processMono(const float* pIn, float* pOut, int32_t nFrames)
         int32_t nAvailable;
         float* pLfo = m_sweptDelay.nextModulation(nFrames, nAvailable)[0];
         const int32_t nSegmentEnd = std::min(nFrames, n + nAvailable);
-        advancePositions(n, nSegmentEnd);
-        findReadIndices(pLfo + (nFrames - nAvailable) - n, n, nSegmentEnd);
-        runFeedback(pIn, n, nSegmentEnd);
+        processSegment(pIn, pLfo + (nFrames - nAvailable) - n, n, nSegmentEnd);
         m_sweptDelay.consumeModulation(nSegmentEnd - n);
         n = nSegmentEnd;
     }
@@ -251,25 +269,87 @@ void CDelayLineFX::processMono(const float* pIn, float* pOut, int32_t nFrames)
              MixGains{m_fWet, m_fDry, m_fDelayGain, m_fOutputGain});
 }
 
+void CDelayLineFX::processSegment(const float* pIn, float* pLfo, int32_t nFrom, int32_t nTo)
+{
+    for (int32_t n = nFrom; n < nTo;)
+    {
+        const CFracDLinear::Sweep sweep = m_sweptDelay.getSweep(0);
+        const CDelayPhaseBlend::Reader reader = m_blendDelay.getReader(0);
+        const int32_t nBlendRing = reader.nRing;
+        int32_t nBlendBack = m_blendDelay.getWriteIndex(0) - reader.nRead;
+        nBlendBack += nBlendBack <= 0 ? nBlendRing : 0;
+        int32_t nEnd = nTo;
+        if (sweep.nCounter > 0 || reader.nCounter > 0)
+        {
+            // Through the glides (which may take up a pending one when they end).
+            nEnd = static_cast<int32_t>(
+                std::min<int64_t>(nTo, int64_t{n} + std::max(sweep.nCounter, reader.nCounter)));
+        }
+        else if (nBlendBack >= kMinBlendReach && nBlendBack < nBlendRing)
+        {
+            n = runPasses(pIn, pLfo, n, nTo);
+            // A swept read too close behind its write: a short piece on the arrays.
+            nEnd = std::min(nTo, n + kShortReachFrames);
+        }
+        if (n < nEnd)
+            runOnIndices(pIn, pLfo, n, nEnd);
+        n = nEnd;
+    }
+}
+
+int32_t CDelayLineFX::runPasses(const float* pIn, const float* pLfo, int32_t nFrom, int32_t nTo)
+{
+    CFracDLinear::Sweep sweep = m_sweptDelay.getSweep(0);
+    CDelayPhaseBlend::Reader reader = m_blendDelay.getReader(0);
+    const float fBuffer = static_cast<float>(sweep.nBuffer);
+    SweptReads reads{pLfo, m_pSweptBlock.get(), m_sweptDelay.getRing(0), sweep.nBuffer, 0,
+                     0.0f, sweep.fDelay};
+    FeedbackPass pass{feedbackState(sweep.nWrite), reader.nRead, m_pSweptBlock.get()};
+    int32_t n = nFrom;
+    while (n < nTo)
+    {
+        const int32_t nRun = std::min(exactSteps(sweep.fBase, sweep.nBuffer), nTo - n);
+        reads.nWrite = sweep.nWrite;
+        reads.fBase = sweep.fBase;
+        const int32_t nDone = readSweptRun(reads, n, n + nRun);
+        if (nDone < nRun && nDone < kMinPassFrames)
+            break;
+        runFeedbackPass(pass, pIn, n, n + nDone);
+        sweep.fBase = sweep.fBase + static_cast<float>(nDone);
+        if (sweep.fBase >= fBuffer)
+            sweep.fBase -= fBuffer;
+        if (sweep.fBase < 0.0f)
+            sweep.fBase += fBuffer;
+        sweep.nWrite = pass.nWrite;
+        n += nDone;
+    }
+    m_sweptDelay.setSweep(0, sweep);
+    reader.nRead = pass.nBlendRead;
+    m_blendDelay.setReader(0, reader);
+    keepFeedbackState(pass);
+    return n;
+}
+
+void CDelayLineFX::runOnIndices(const float* pIn, float* pLfo, int32_t nFrom, int32_t nTo)
+{
+    advancePositions(nFrom, nTo);
+    findReadIndices(pLfo, nFrom, nTo);
+    runFeedback(pIn, nFrom, nTo);
+}
+
 // The read positions of both delays depend on no sample: the swept delay's base position (with
 // its glide and snap) and the blend delay's read index (with its glide), frames nFrom to nTo - 1.
 void CDelayLineFX::advancePositions(int32_t nFrom, int32_t nTo)
 {
     CFracDLinear::Sweep sweep = m_sweptDelay.getSweep(0);
-    const float fBuffer = static_cast<float>(sweep.nBuffer);
     float* pBase = m_pBaseBlock.get();
     for (int32_t n = nFrom; n < nTo; ++n)
     {
-        if (sweep.nCounter == 0 && sweep.fBase >= 1.0f && sweep.fBase < fBuffer)
+        if (sweep.nCounter == 0)
         {
-            // Outside a glide the base position only steps by 1.0. Within one binade at or
-            // above 1 (and below the wrap) every step is exact, so the steps of a whole run
-            // are fBase + t, which the compiler can vectorise.
-            const float fBinadeEnd = std::bit_cast<float>(
-                (std::bit_cast<uint32_t>(sweep.fBase) & 0x7f800000u) + 0x00800000u);
-            const double fRoom = static_cast<double>(std::min(fBinadeEnd, fBuffer)) -
-                                 static_cast<double>(sweep.fBase);
-            const int32_t nRun = std::min(static_cast<int32_t>(std::ceil(fRoom)) - 1, nTo - n);
+            // Outside a glide the steps of a whole run are fBase + t, which the compiler can
+            // vectorise (all but the last of the exact steps: that one may wrap).
+            const int32_t nRun = std::min(exactSteps(sweep.fBase, sweep.nBuffer) - 1, nTo - n);
             if (nRun > 0)
             {
                 fillSteps(pBase + n, sweep.fBase, nRun);
@@ -325,27 +405,33 @@ void CDelayLineFX::runFeedback(const float* pIn, int32_t nFrom, int32_t nTo)
     int32_t nWrite = m_sweptDelay.getWritePosition(0) - (nTo - nFrom) % nBuffer;
     if (nWrite < 0)
         nWrite += nBuffer;
-    FeedbackLoop loop{m_fDelayGain,
-                      m_fBlendFeedback,
-                      m_fPostGainFeedback,
-                      m_fFeedback,
-                      m_pBlendStates[0],
-                      m_pSweptStates[0],
-                      m_pPostGainStates[0],
-                      m_blendDelay.getRing(0),
-                      m_blendDelay.getRingLength(),
-                      m_blendDelay.getWriteIndex(0),
-                      m_sweptDelay.getRing(0),
-                      nBuffer,
-                      nWrite,
-                      m_pBlendReadBlock.get(),
-                      m_pLowerBlock.get(),
-                      m_pUpperBlock.get(),
-                      m_pWeightBlock.get(),
-                      m_pSweptBlock.get()};
+    FeedbackLoop loop{feedbackState(nWrite), m_pBlendReadBlock.get(), m_pLowerBlock.get(),
+                      m_pUpperBlock.get(),   m_pWeightBlock.get(),    m_pSweptBlock.get()};
     runFeedbackIn(loop, pIn, nFrom, nTo);
-    m_pBlendStates[0] = loop.fBlendState;
-    m_pSweptStates[0] = loop.fSweptState;
-    m_pPostGainStates[0] = loop.fPostGainState;
-    m_blendDelay.setWriteIndex(0, loop.nBlendWrite);
+    keepFeedbackState(loop);
+}
+
+FeedbackState CDelayLineFX::feedbackState(int32_t nWrite) const
+{
+    return FeedbackState{m_fDelayGain,
+                         m_fBlendFeedback,
+                         m_fPostGainFeedback,
+                         m_fFeedback,
+                         m_pBlendStates[0],
+                         m_pSweptStates[0],
+                         m_pPostGainStates[0],
+                         m_blendDelay.getRing(0),
+                         m_blendDelay.getRingLength(),
+                         m_blendDelay.getWriteIndex(0),
+                         m_sweptDelay.getRing(0),
+                         m_sweptDelay.getBufferLength(),
+                         nWrite};
+}
+
+void CDelayLineFX::keepFeedbackState(const FeedbackState& state)
+{
+    m_pBlendStates[0] = state.fBlendState;
+    m_pSweptStates[0] = state.fSweptState;
+    m_pPostGainStates[0] = state.fPostGainState;
+    m_blendDelay.setWriteIndex(0, state.nBlendWrite);
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+struct FeedbackState;
+
 // The effect unit: per channel, a feedback network of the swept delay (the wet signal) and the
 // blend delay (fed back negatively), mixed with the dry input and soft-clipped. Serves at most
 // kMaxChannels channels; further channels are not processed.
@@ -69,9 +71,20 @@ private:
     // (which no sample affects), the interpolation indices (vectorised), the feedback loop, the
     // mix (vectorised). Every value sees the same operations in the same order as frame by frame.
     void processMono(const float* pIn, float* pOut, int32_t nFrames);
+    // The loop for frames nFrom to nTo - 1 on the oscillator values pLfo (indexed by frame;
+    // the arrays route limits them in place, the passes leave them).
+    void processSegment(const float* pIn, float* pLfo, int32_t nFrom, int32_t nTo);
+    // In passes over runs outside glides, up to nTo or to the first frame whose swept read
+    // reaches too little back; returns that frame.
+    int32_t runPasses(const float* pIn, const float* pLfo, int32_t nFrom, int32_t nTo);
+    // Any frames: the positions and indices in arrays, then the loop on them.
+    void runOnIndices(const float* pIn, float* pLfo, int32_t nFrom, int32_t nTo);
     void advancePositions(int32_t nFrom, int32_t nTo);
     void findReadIndices(float* pLfo, int32_t nFrom, int32_t nTo);
     void runFeedback(const float* pIn, int32_t nFrom, int32_t nTo);
+    // Channel 0's feedback state with the swept write position nWrite, and keeping it.
+    FeedbackState feedbackState(int32_t nWrite) const;
+    void keepFeedbackState(const FeedbackState& state);
 
     float m_fWet = 0.0f;
     float m_fDry = 1.0f;

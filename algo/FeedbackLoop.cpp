@@ -1,5 +1,6 @@
 #include "algo/FeedbackLoop.h"
 
+#include "algo/CFracDLinear.h"
 #include "algo/VectorClones.h"
 
 #include <algorithm>
@@ -238,6 +239,192 @@ UNDULO_KERNEL_BODY void runFeedbackBody(FeedbackLoop& loop, const float* pIn, in
     }
     loop = l;
 }
+
+// The swept read of one frame, as the vector loop below does it for eight. Returns false (and
+// leaves the frame alone) where the read may reach a position written at or after the run's
+// first frame, t frames before this one.
+UNDULO_KERNEL_BODY bool readSweptFrame(const SweptReads& r, int32_t n, int32_t t)
+{
+    const float m = CFracDLinear::limitModulation(r.pLfo[n], r.fDelay);
+    const CFracDLinear::Interpolation at =
+        CFracDLinear::interpolationAt(r.fBase + static_cast<float>(t + 1), m, r.nBuffer);
+    int32_t nAfter = at.nLower - r.nWrite;
+    nAfter += nAfter < 0 ? r.nBuffer : 0;
+    if (nAfter <= t || nAfter > r.nBuffer - 2)
+        return false;
+    const float a = r.pRing[at.nLower];
+    r.pSwept[n] = (r.pRing[at.nUpper] - a) * at.fWeight + a;
+    return true;
+}
+
+// Whether any lane of a mask is set: the halves OR-ed, then the two 64-bit words.
+UNDULO_KERNEL_BODY bool anyLane(const Integers& mask)
+{
+    typedef int32_t Half __attribute__((vector_size(2 * kStretch)));
+    typedef int64_t Words __attribute__((vector_size(2 * kStretch)));
+    Half low, high;
+    std::memcpy(&low, &mask, sizeof(low));
+    std::memcpy(&high, reinterpret_cast<const char*>(&mask) + sizeof(low), sizeof(high));
+    const Words words = (Words)(low | high);
+    return (words[0] | words[1]) != 0;
+}
+
+// The oscillator value limited, added to the base position, split into indices and a weight,
+// and the interpolated read: CFracDLinear::limitModulation and interpolationAt on eight frames
+// at once. The swept delay writes before it reads, so a frame t frames into the run must read
+// positions (the lower one and the one after it) that lie more than t positions after the
+// run's first write position, counted around the ring from it; the spare position at the
+// ring's end counts as position 0. (Short chains of dependent operations per stretch, so that
+// many stretches are under way at once.)
+UNDULO_KERNEL_BODY void readSweptRunInBody(const SweptReads& r, int32_t nFrom, int32_t nTo,
+                                           int32_t& nDone)
+{
+    const float fDelay = r.fDelay;
+    const float fBelowDelay = 1.0f - fDelay;
+    const float fAboveDelay = fDelay - 1.0f;
+    const float fMinusDelay = -fDelay;
+    const int32_t nBuffer = r.nBuffer;
+    const int32_t nWrite = r.nWrite;
+    const float fBuffer = static_cast<float>(nBuffer);
+    const float fBase = r.fBase;
+    const float* __restrict pRing = r.pRing;
+    const float* __restrict pLfo = r.pLfo;
+    float* __restrict pSwept = r.pSwept;
+    const Integers steps = {0, 1, 2, 3, 4, 5, 6, 7};
+    // Frame t of the run may read positions t + 1 to nBuffer - 2 after the first write.
+    Integers firstAllowed = steps + 1;
+    Floats offsets = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
+    int32_t n = nFrom;
+    for (; n + kStretch <= nTo; n += kStretch)
+    {
+        Floats lfo;
+        std::memcpy(&lfo, pLfo + n, sizeof(lfo));
+        const Floats m = lfo < fDelay ? (lfo > fMinusDelay ? lfo : Floats{} + fBelowDelay)
+                                      : Floats{} + fAboveDelay;
+        Floats p = m + (fBase + offsets);
+        p = p >= fBuffer ? p - fBuffer : p;
+        p = p < 0.0f ? p + fBuffer : p;
+        const Integers lower = __builtin_convertvector(p, Integers);
+        const Floats weight = p - __builtin_convertvector(lower, Floats);
+        Integers after = lower - nWrite;
+        after += (after < 0) & nBuffer;
+        const Integers outside = (after < firstAllowed) | (after > nBuffer - 2);
+        // Mostly the lower index moves on by one per frame, with at most one step of 0 or 2
+        // within eight frames: each lane then lies -1, 0 or 1 off the first one's run, and
+        // four plain loads of the ring serve all of them.
+        const int32_t nLower = lower[0];
+        const Integers off = lower - (nLower + steps);
+        Floats a, b;
+        if (!anyLane(outside | (off < -1) | (off > 1)) && nLower >= 1 &&
+            nLower + kStretch + 1 < nBuffer)
+        {
+            Floats before, at, next, afterNext;
+            std::memcpy(&before, pRing + nLower - 1, sizeof(before));
+            std::memcpy(&at, pRing + nLower, sizeof(at));
+            std::memcpy(&next, pRing + nLower + 1, sizeof(next));
+            std::memcpy(&afterNext, pRing + nLower + 2, sizeof(afterNext));
+            a = off < 0 ? before : (off > 0 ? next : at);
+            b = off < 0 ? at : (off > 0 ? afterNext : next);
+        }
+        else
+        {
+            if (anyLane(outside))
+                break;
+            Integers upper = lower + 1;
+            upper = upper >= nBuffer ? upper - nBuffer : upper;
+            a = Floats{pRing[lower[0]], pRing[lower[1]], pRing[lower[2]], pRing[lower[3]],
+                       pRing[lower[4]], pRing[lower[5]], pRing[lower[6]], pRing[lower[7]]};
+            b = Floats{pRing[upper[0]], pRing[upper[1]], pRing[upper[2]], pRing[upper[3]],
+                       pRing[upper[4]], pRing[upper[5]], pRing[upper[6]], pRing[upper[7]]};
+        }
+        const Floats y = (b - a) * weight + a;
+        std::memcpy(pSwept + n, &y, sizeof(y));
+        firstAllowed += kStretch;
+        offsets += static_cast<float>(kStretch);
+    }
+    if (n + kStretch > nTo)
+        for (; n < nTo && readSweptFrame(r, n, n - nFrom); ++n)
+        {
+        }
+    nDone = n - nFrom;
+}
+
+// One frame of the loop on a swept output found before: the operations of feedbackFrame.
+UNDULO_KERNEL_BODY void feedbackPassFrame(FeedbackPass& f, const float* pIn, int32_t n,
+                                          float* pWrite, float* pBlendWrite,
+                                          const float* pBlendRead)
+{
+    const float u = pIn[n] - f.fBlendState + f.fSweptState + f.fPostGainState;
+    pWrite[n] = u;
+    pBlendWrite[n] = u;
+    const float y = f.pSwept[n];
+    f.fBlendState = f.fBlendFeedback * pBlendRead[n];
+    f.fSweptState = f.fFeedback * y;
+    f.fPostGainState = (f.fDelayGain * y) * f.fPostGainFeedback;
+}
+
+// The loop in pieces without a wrap of the swept write, the blend write or the blend read
+// position. In a piece, after its first frame, eight frames at a time take the states of the
+// frame before each of them from offset loads of the swept outputs and the blend ring: the
+// blend reads of the eight lie at least kMinBlendReach frames back, so all of them were
+// written before the eight frames write theirs. The blend ring position a frame reads is not
+// the one it writes (the delay is shorter than the ring), so its read may follow its write.
+UNDULO_KERNEL_BODY void runFeedbackPassInBody(FeedbackPass& pass, const float* pIn, int32_t nFrom,
+                                              int32_t nTo)
+{
+    FeedbackPass f = pass;
+    const float fDelayGain = f.fDelayGain;
+    const float fBlendFeedback = f.fBlendFeedback;
+    const float fPostGainFeedback = f.fPostGainFeedback;
+    const float fFeedback = f.fFeedback;
+    const float* pSwept = f.pSwept;
+    for (int32_t n = nFrom; n < nTo;)
+    {
+        const int32_t nEnd =
+            std::min({nTo, n + (f.nBuffer - f.nWrite), n + (f.nBlendRing - f.nBlendWrite),
+                      n + (f.nBlendRing - f.nBlendRead)});
+        // Ring pointers indexed by frame.
+        float* pWrite = f.pRing + f.nWrite - n;
+        float* pBlendWrite = f.pBlendRing + f.nBlendWrite - n;
+        const float* pBlendRead = f.pBlendRing + f.nBlendRead - n;
+        feedbackPassFrame(f, pIn, n, pWrite, pBlendWrite, pBlendRead);
+        int32_t k = n + 1;
+        for (; k + kStretch <= nEnd; k += kStretch)
+        {
+            Floats x, y, blendOut;
+            std::memcpy(&x, pIn + k, sizeof(x));
+            std::memcpy(&y, pSwept + k - 1, sizeof(y));
+            std::memcpy(&blendOut, pBlendRead + k - 1, sizeof(blendOut));
+            const Floats u = x - fBlendFeedback * blendOut + fFeedback * y +
+                             (fDelayGain * y) * fPostGainFeedback;
+            std::memcpy(pWrite + k, &u, sizeof(u));
+            std::memcpy(pBlendWrite + k, &u, sizeof(u));
+        }
+        if (k > n + 1)
+        {
+            // The states of the last frame written.
+            const float y = pSwept[k - 1];
+            f.fBlendState = fBlendFeedback * pBlendRead[k - 1];
+            f.fSweptState = fFeedback * y;
+            f.fPostGainState = (fDelayGain * y) * fPostGainFeedback;
+        }
+        for (; k < nEnd; ++k)
+            feedbackPassFrame(f, pIn, k, pWrite, pBlendWrite, pBlendRead);
+        const int32_t nCount = nEnd - n;
+        f.nWrite = f.nWrite + nCount == f.nBuffer ? 0 : f.nWrite + nCount;
+        f.nBlendWrite = f.nBlendWrite + nCount == f.nBlendRing ? 0 : f.nBlendWrite + nCount;
+        f.nBlendRead = f.nBlendRead + nCount == f.nBlendRing ? 0 : f.nBlendRead + nCount;
+        n = nEnd;
+    }
+    pass = f;
+}
+UNDULO_VECTOR_KERNEL(runFeedbackPassIn,
+                     (FeedbackPass & pass, const float* pIn, int32_t nFrom, int32_t nTo),
+                     (pass, pIn, nFrom, nTo))
+UNDULO_VECTOR_KERNEL(readSweptRunIn,
+                     (const SweptReads& r, int32_t nFrom, int32_t nTo, int32_t& nDone),
+                     (r, nFrom, nTo, nDone))
+
 UNDULO_VECTOR_KERNEL(runFeedback,
                      (FeedbackLoop & loop, const float* pIn, int32_t nFrom, int32_t nTo),
                      (loop, pIn, nFrom, nTo))
@@ -246,4 +433,16 @@ UNDULO_VECTOR_KERNEL(runFeedback,
 void runFeedbackIn(FeedbackLoop& loop, const float* pIn, int32_t nFrom, int32_t nTo)
 {
     runFeedback(loop, pIn, nFrom, nTo);
+}
+
+int32_t readSweptRun(const SweptReads& reads, int32_t nFrom, int32_t nTo)
+{
+    int32_t nDone = 0;
+    readSweptRunIn(reads, nFrom, nTo, nDone);
+    return nDone;
+}
+
+void runFeedbackPass(FeedbackPass& pass, const float* pIn, int32_t nFrom, int32_t nTo)
+{
+    runFeedbackPassIn(pass, pIn, nFrom, nTo);
 }

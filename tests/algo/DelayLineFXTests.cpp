@@ -275,3 +275,58 @@ TEST(DelayLineFXTest, OneChannelLoopGivesTheGeneralLoopsBitsInRandomScenarios)
             ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), std::bit_cast<uint32_t>(outMono[i])) << i;
     }
 }
+
+// Runs in passes read the swept delay only where every read of the run lies before the run's
+// first write, and the blend delay eight frames at a time only where it reaches at least seven
+// frames back. Fixed reaches around those limits (depth 0: the swept read stays D behind its
+// write) and slowly swept ones must give the bits of the general loop's first channel, on
+// either side of every limit.
+TEST(DelayLineFXTest, OneChannelPassesGiveTheGeneralLoopsBitsAtTheirReachLimits)
+{
+    constexpr float kRate = 44100.0f;
+    constexpr int nBlocks = 3;
+    const auto left = noise(nBlocks, 7);
+    const std::vector<float> right(left.size(), 0.5f);
+    for (int32_t nBlendFrames : {5, 6, 7, 8, 9, 110})
+        for (int32_t nSwept = 0; nSwept <= 44; ++nSwept)
+            for (float fDepth : {0.0f, 0.02f})
+            {
+                SCOPED_TRACE(testing::Message() << nBlendFrames << " " << nSwept << " " << fDepth);
+                CDelayLineFX stereo(kRate, kBlock, 2, 25.0f, 0.0f, 10);
+                CDelayLineFX mono(kRate, kBlock, 1, 25.0f, 0.0f, 10);
+                for (CDelayLineFX* pFx : {&stereo, &mono})
+                {
+                    // Short glides: both delays are there after 1014 frames.
+                    pFx->setGlideTimes(1.0f);
+                    pFx->setFeedback(0.03f);
+                    pFx->setPostGainFeedback(0.03f);
+                    pFx->setDelayGain(0.71f);
+                    pFx->setOutputGain(1.0f);
+                    pFx->setBlendFeedback(0.4f);
+                    pFx->setWet(0.7f);
+                    pFx->setBlendDelay((static_cast<float>(nBlendFrames) + 0.5f) * 1000.0f / kRate);
+                    pFx->setDepth(fDepth);
+                    pFx->setRate(2.0f);
+                    pFx->setShape(2);
+                    pFx->setDelay((static_cast<float>(nSwept) + 0.5f) * 1000.0f / kRate);
+                    pFx->setChannelPhase(0.0f, 0);
+                }
+                std::vector<float> outL(left.size()), outR(left.size()), outMono(left.size());
+                std::mt19937 random(static_cast<unsigned>(nSwept));
+                for (size_t nFrom = 0; nFrom < left.size();)
+                {
+                    const size_t nTo = std::min(left.size(), nFrom + 1 + random() % 900);
+                    float* ppIn[2] = {const_cast<float*>(left.data()) + nFrom,
+                                      const_cast<float*>(right.data()) + nFrom};
+                    float* ppOut[2] = {outL.data() + nFrom, outR.data() + nFrom};
+                    const auto nFrames = static_cast<int32_t>(nTo - nFrom);
+                    stereo.process(ppIn, ppOut, nFrames);
+                    float* pOut = outMono.data() + nFrom;
+                    mono.process(ppIn, &pOut, nFrames);
+                    nFrom = nTo;
+                }
+                for (size_t i = 0; i < left.size(); ++i)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), std::bit_cast<uint32_t>(outMono[i]))
+                        << i;
+            }
+}
