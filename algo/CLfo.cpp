@@ -178,10 +178,11 @@ void CLfo::generateSine(float** ppOut, int32_t nFrames)
         float fPrevious = m_pPreviousOutputs[c];
         uint8_t bGlide = m_pGlideFlags[c];
         const int32_t nFirst = wrappingSub(nCounter, nOffset);
-        if (nFirst >= 0 && nFirst < kLongestPeriod - nFrames)
+        if (nFirst < kLongestPeriod - nFrames)
         {
-            // No restart can happen in this block: the curve in one vectorised pass, then, while
-            // a glide runs, its low-pass over the curve until it comes within reach of it.
+            // No restart can happen in this block (a negative counter, as setShape leaves it,
+            // included): the curve in one vectorised pass, then, while a glide runs, its
+            // low-pass over the curve until it comes within reach of it.
             correctSineCurve(pOut, SineCurve{nFirst, fStep, fAmplitude, fCentre}, nFrames);
             for (int32_t j = 0; j < nFrames && bGlide; ++j)
             {

@@ -86,9 +86,8 @@ TEST(LfoTest, ShapesSpanTheirRanges)
     }
 }
 
-// The sine shape is the correctly rounded sine of (float)counter x step, times the amplitude:
-// frame by frame while the counter is negative (after setShape moved it back a quarter
-// period), in whole blocks after that.
+// The sine shape is the correctly rounded sine of (float)counter x step, times the amplitude,
+// from a negative counter (after setShape moved it back a quarter period) on.
 TEST(LfoTest, SineIsTheCorrectlyRoundedSineOfTheCounter)
 {
     const float fStep = 6.2831855f / 44100.0f * 3.7f;
