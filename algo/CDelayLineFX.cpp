@@ -305,13 +305,18 @@ int32_t CDelayLineFX::runPasses(const float* pIn, const float* pLfo, int32_t nFr
     SweptReads reads{pLfo, m_pSweptBlock.get(), m_sweptDelay.getRing(0), sweep.nBuffer, 0,
                      0.0f, sweep.fDelay};
     FeedbackPass pass{feedbackState(sweep.nWrite), reader.nRead, m_pSweptBlock.get()};
+    // Runs are read without a test per stretch where that works; after a run where it did
+    // not, the next one is read with the tests.
+    bool bGuess = true;
     int32_t n = nFrom;
     while (n < nTo)
     {
         const int32_t nRun = std::min(exactSteps(sweep.fBase, sweep.nBuffer), nTo - n);
         reads.nWrite = sweep.nWrite;
         reads.fBase = sweep.fBase;
-        const int32_t nDone = readSweptRun(reads, n, n + nRun);
+        const bool bGuessed = bGuess;
+        const int32_t nDone = readSweptRun(reads, n, n + nRun, bGuess);
+        bGuess = bGuess || !bGuessed;
         if (nDone < nRun && nDone < kMinPassFrames)
             break;
         runFeedbackPass(pass, pIn, n, n + nDone);

@@ -257,6 +257,12 @@ UNDULO_KERNEL_BODY bool readSweptFrame(const SweptReads& r, int32_t n, int32_t t
     return true;
 }
 
+// CFracDLinear::limitModulation on every lane of m.
+UNDULO_KERNEL_BODY void limitLanes(Floats& m, float fDelay)
+{
+    m = m < fDelay ? (m > -fDelay ? m : Floats{} + (1.0f - fDelay)) : Floats{} + (fDelay - 1.0f);
+}
+
 // Whether any lane of a mask is set: the halves OR-ed, then the two 64-bit words.
 UNDULO_KERNEL_BODY bool anyLane(const Integers& mask)
 {
@@ -276,13 +282,9 @@ UNDULO_KERNEL_BODY bool anyLane(const Integers& mask)
 // run's first write position, counted around the ring from it; the spare position at the
 // ring's end counts as position 0. (Short chains of dependent operations per stretch, so that
 // many stretches are under way at once.)
-UNDULO_KERNEL_BODY void readSweptRunInBody(const SweptReads& r, int32_t nFrom, int32_t nTo,
-                                           int32_t& nDone)
+UNDULO_KERNEL_BODY int32_t readSweptChecked(const SweptReads& r, int32_t nFrom, int32_t nTo)
 {
     const float fDelay = r.fDelay;
-    const float fBelowDelay = 1.0f - fDelay;
-    const float fAboveDelay = fDelay - 1.0f;
-    const float fMinusDelay = -fDelay;
     const int32_t nBuffer = r.nBuffer;
     const int32_t nWrite = r.nWrite;
     const float fBuffer = static_cast<float>(nBuffer);
@@ -297,10 +299,9 @@ UNDULO_KERNEL_BODY void readSweptRunInBody(const SweptReads& r, int32_t nFrom, i
     int32_t n = nFrom;
     for (; n + kStretch <= nTo; n += kStretch)
     {
-        Floats lfo;
-        std::memcpy(&lfo, pLfo + n, sizeof(lfo));
-        const Floats m = lfo < fDelay ? (lfo > fMinusDelay ? lfo : Floats{} + fBelowDelay)
-                                      : Floats{} + fAboveDelay;
+        Floats m;
+        std::memcpy(&m, pLfo + n, sizeof(m));
+        limitLanes(m, fDelay);
         Floats p = m + (fBase + offsets);
         p = p >= fBuffer ? p - fBuffer : p;
         p = p < 0.0f ? p + fBuffer : p;
@@ -346,7 +347,116 @@ UNDULO_KERNEL_BODY void readSweptRunInBody(const SweptReads& r, int32_t nFrom, i
         for (; n < nTo && readSweptFrame(r, n, n - nFrom); ++n)
         {
         }
-    nDone = n - nFrom;
+    return n - nFrom;
+}
+
+// The reads of readSweptChecked for frames nFrom to nTo - 1 (whole stretches) without a test
+// per stretch and without the wraps of the read position: what the tests need is gathered as
+// lowest and highest values, and only after the run does one test say whether every stretch
+// was as assumed. Assumed: each lane's lower index lies -1, 0 or 1 off the first lane's run
+// of the stretch, which starts from 1 to nBuffer - 10; then four plain loads serve the lanes,
+// no upper index wraps, and every read position lies from 0 to below nBuffer - 1, where its
+// wraps do nothing. And the first lane's index lies more than (its frame + 1) after the run's
+// first write position (counted around the ring) and at most nBuffer - 10 after it: then so
+// do the other lanes' indices within 1 of their frames, which is what readSweptChecked asks.
+// Returns false (with pSwept's frames of the run undefined) where an assumption fails.
+UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int32_t nTo)
+{
+    typedef uint32_t Unsigned __attribute__((vector_size(4 * kStretch)));
+    const float fDelay = r.fDelay;
+    const int32_t nBuffer = r.nBuffer;
+    const int32_t nWrite = r.nWrite;
+    const int32_t nHighestLoad = nBuffer - 10;
+    const float fBase = r.fBase;
+    const float* __restrict pRing = r.pRing;
+    const float* __restrict pLfo = r.pLfo;
+    float* __restrict pSwept = r.pSwept;
+    const Integers steps = {0, 1, 2, 3, 4, 5, 6, 7};
+    Floats offsets = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
+    // The highest lane offset + 1 (as unsigned: at most 2 where the offsets are -1 to 1).
+    Unsigned offsetSpread = {};
+    // The first lanes' lowest (position after the first write - frame) and highest position
+    // after the first write; whether a first lane's index lay outside 1 to nBuffer - 10.
+    int32_t nAheadLowest = INT32_MAX;
+    int32_t nAfterHighest = 0;
+    int32_t nMoved = 0;
+    for (int32_t n = nFrom; n < nTo; n += kStretch)
+    {
+        Floats m;
+        std::memcpy(&m, pLfo + n, sizeof(m));
+        limitLanes(m, fDelay);
+        const Floats p = m + (fBase + offsets);
+        const Integers lower = __builtin_convertvector(p, Integers);
+        const Floats weight = p - __builtin_convertvector(lower, Floats);
+        const int32_t nLower = lower[0];
+        const int32_t nLoad = std::min(std::max(nLower, 1), nHighestLoad);
+        nMoved |= nLoad ^ nLower;
+        int32_t nAfter = nLoad - nWrite;
+        nAfter += nAfter < 0 ? nBuffer : 0;
+        nAheadLowest = std::min(nAheadLowest, nAfter - (n - nFrom));
+        nAfterHighest = std::max(nAfterHighest, nAfter);
+        const Integers off = lower - (nLoad + steps);
+        const Unsigned spread = (Unsigned)(off + 1);
+        offsetSpread = spread > offsetSpread ? spread : offsetSpread;
+        Floats before, at, next, afterNext;
+        std::memcpy(&before, pRing + nLoad - 1, sizeof(before));
+        std::memcpy(&at, pRing + nLoad, sizeof(at));
+        std::memcpy(&next, pRing + nLoad + 1, sizeof(next));
+        std::memcpy(&afterNext, pRing + nLoad + 2, sizeof(afterNext));
+        const Floats a = off < 0 ? before : (off > 0 ? next : at);
+        const Floats b = off < 0 ? at : (off > 0 ? afterNext : next);
+        const Floats y = (b - a) * weight + a;
+        std::memcpy(pSwept + n, &y, sizeof(y));
+        offsets += static_cast<float>(kStretch);
+    }
+    bool bAsAssumed = nMoved == 0 && nAheadLowest >= 2 && nAfterHighest <= nBuffer - 10;
+    for (int32_t k = 0; k < kStretch; ++k)
+        bAsAssumed = bAsAssumed && offsetSpread[k] <= 2u;
+    return bAsAssumed;
+}
+
+// Frames read without a test per stretch, at least, so that the set-up pays; the margin kept
+// to what the first frame's read suggests (by the time the rest of the run is read the
+// oscillator has moved on); and how many frames are read with the tests where no guess is
+// made before the next one is.
+constexpr int32_t kMinAtOnce = 2 * kStretch;
+constexpr int32_t kAtOnceMargin = 2 * kStretch;
+constexpr int32_t kCheckedBetweenGuesses = 8 * kStretch;
+
+UNDULO_KERNEL_BODY void readSweptRunInBody(const SweptReads& r, int32_t nFrom, int32_t nTo,
+                                           bool& bGuess, int32_t& nDone)
+{
+    if (!bGuess || r.nBuffer < 4 * kStretch)
+    {
+        nDone = readSweptChecked(r, nFrom, nTo);
+        return;
+    }
+    // The first frame's read. A read that keeps as far behind its write reaches the limit after
+    // nBuffer - 2 - (its position after the first write position) frames, and one that moves
+    // on by a frame per frame the end of the plain loads after nBuffer - 10 - its index.
+    const float m = CFracDLinear::limitModulation(r.pLfo[nFrom], r.fDelay);
+    const CFracDLinear::Interpolation at =
+        CFracDLinear::interpolationAt(r.fBase + 1.0f, m, r.nBuffer);
+    int32_t nAfter = at.nLower - r.nWrite;
+    nAfter += nAfter < 0 ? r.nBuffer : 0;
+    const int32_t nRoom = std::min(r.nBuffer - 2 - nAfter, r.nBuffer - 10 - at.nLower);
+    const int32_t nCount = std::min(nTo - nFrom, nRoom - kAtOnceMargin) & ~(kStretch - 1);
+    if (nCount >= kMinAtOnce && at.nLower > kAtOnceMargin)
+    {
+        if (readSweptAtOnce(r, nFrom, nFrom + nCount))
+        {
+            // The rest of a run that ends with a part of a stretch, frame by frame.
+            int32_t n = nFrom + nCount;
+            if (nTo - n < kStretch)
+                for (; n < nTo && readSweptFrame(r, n, n - nFrom); ++n)
+                {
+                }
+            nDone = n - nFrom;
+            return;
+        }
+        bGuess = false;
+    }
+    nDone = readSweptChecked(r, nFrom, std::min(nTo, nFrom + kCheckedBetweenGuesses));
 }
 
 // One frame of the loop on a swept output found before: the operations of feedbackFrame.
@@ -422,8 +532,9 @@ UNDULO_VECTOR_KERNEL(runFeedbackPassIn,
                      (FeedbackPass & pass, const float* pIn, int32_t nFrom, int32_t nTo),
                      (pass, pIn, nFrom, nTo))
 UNDULO_VECTOR_KERNEL(readSweptRunIn,
-                     (const SweptReads& r, int32_t nFrom, int32_t nTo, int32_t& nDone),
-                     (r, nFrom, nTo, nDone))
+                     (const SweptReads& r, int32_t nFrom, int32_t nTo, bool& bGuess,
+                      int32_t& nDone),
+                     (r, nFrom, nTo, bGuess, nDone))
 
 UNDULO_VECTOR_KERNEL(runFeedback,
                      (FeedbackLoop & loop, const float* pIn, int32_t nFrom, int32_t nTo),
@@ -435,10 +546,10 @@ void runFeedbackIn(FeedbackLoop& loop, const float* pIn, int32_t nFrom, int32_t 
     runFeedback(loop, pIn, nFrom, nTo);
 }
 
-int32_t readSweptRun(const SweptReads& reads, int32_t nFrom, int32_t nTo)
+int32_t readSweptRun(const SweptReads& reads, int32_t nFrom, int32_t nTo, bool& bGuess)
 {
     int32_t nDone = 0;
-    readSweptRunIn(reads, nFrom, nTo, nDone);
+    readSweptRunIn(reads, nFrom, nTo, bGuess, nDone);
     return nDone;
 }
 

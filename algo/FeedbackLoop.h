@@ -55,8 +55,10 @@ struct SweptReads
 };
 
 // How many frames from nFrom on (at most nTo - nFrom) read only ring positions written before
-// frame nFrom, in stretches of eight until one does not; their swept outputs.
-int32_t readSweptRun(const SweptReads& reads, int32_t nFrom, int32_t nTo);
+// frame nFrom; their swept outputs. With bGuess, tries the frames that the first one's read
+// suggests without a test per stretch and clears bGuess where that fails; where it makes no
+// guess, it reads a few stretches with the tests.
+int32_t readSweptRun(const SweptReads& reads, int32_t nFrom, int32_t nTo, bool& bGuess);
 
 // The loop on swept outputs found before, for a run outside a blend glide whose blend delay
 // reaches at least kMinBlendReach frames back and less than its whole ring.

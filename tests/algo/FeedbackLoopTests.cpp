@@ -1,0 +1,84 @@
+#include "algo/CFracDLinear.h"
+#include "algo/FeedbackLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+// Whether ring position nPosition is written by frames 0 to t of a run whose first write
+// position is nWrite (the swept delay writes before it reads, so frame t's own write counts).
+bool writtenInRun(int32_t nPosition, int32_t nWrite, int32_t t, int32_t nBuffer)
+{
+    for (int32_t k = 0; k <= t; ++k)
+        if ((nWrite + k) % nBuffer == nPosition % nBuffer)
+            return true;
+    return false;
+}
+} // namespace
+
+// The swept reads of a run, with and without the guess of how far the run may go: every frame
+// they return must read only positions written before the run, with the bits of
+// CFracDLinear's read. The oscillator ramps up, so that the read comes closer to the write
+// frame by frame and a guess from the first frame goes too far; over many start distances and
+// ramps the first frame inside falls on every frame of a stretch, and the tests must stop at
+// the stretch that holds it.
+TEST(FeedbackLoopTest, SweptRunsReadOnlyBeforeTheirFirstWrite)
+{
+    constexpr int32_t nBuffer = 512;
+    constexpr int32_t nFrames = 256;
+    constexpr float fDelay = 200.0f;
+    std::vector<float> ring(nBuffer + 1);
+    for (int32_t i = 0; i <= nBuffer; ++i)
+        ring[i] = static_cast<float>(i * i % 977) * 0.001f;
+    std::vector<float> lfo(nFrames);
+    int nEndsInside = 0;
+    for (int32_t nBehind = 20; nBehind < 300; ++nBehind)
+        for (float fSlope : {0.0f, 0.05f, 0.11f, 0.3f})
+            for (bool bGuess : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << nBehind << " " << fSlope << " " << bGuess);
+                const int32_t nWrite = 300;
+                // Frame t reads at fBase + t + 1 + lfo[t]: nBehind + 0.25 behind its write.
+                const float fBase = static_cast<float>(nWrite - nBehind) - 1.25f;
+                for (int32_t t = 0; t < nFrames; ++t)
+                    lfo[t] = fSlope * static_cast<float>(t);
+                std::vector<float> swept(nFrames, -1.0f);
+                const SweptReads reads{lfo.data(), swept.data(), ring.data(), nBuffer,
+                                       nWrite,     fBase,        fDelay};
+                bool bKeepGuessing = bGuess;
+                const int32_t nDone = readSweptRun(reads, 0, nFrames, bKeepGuessing);
+                const auto inside = [&](int32_t t)
+                {
+                    const float m = CFracDLinear::limitModulation(lfo[t], fDelay);
+                    const CFracDLinear::Interpolation at = CFracDLinear::interpolationAt(
+                        fBase + static_cast<float>(t + 1), m, nBuffer);
+                    return writtenInRun(at.nLower, nWrite, t, nBuffer) ||
+                           writtenInRun(at.nUpper, nWrite, t, nBuffer);
+                };
+                for (int32_t t = 0; t < nDone; ++t)
+                {
+                    ASSERT_FALSE(inside(t)) << t;
+                    const float m = CFracDLinear::limitModulation(lfo[t], fDelay);
+                    const CFracDLinear::Interpolation at = CFracDLinear::interpolationAt(
+                        fBase + static_cast<float>(t + 1), m, nBuffer);
+                    const float a = ring[at.nLower];
+                    const float y = (ring[at.nUpper] - a) * at.fWeight + a;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(swept[t]), std::bit_cast<uint32_t>(y)) << t;
+                }
+                // The tests stop at the stretch of eight that holds the first frame inside (a
+                // guess may stop earlier).
+                bool bStretchInside = false;
+                for (int32_t t = nDone; t < std::min(nDone + 8, nFrames); ++t)
+                    bStretchInside = bStretchInside || inside(t);
+                if (!bGuess && nDone < nFrames)
+                {
+                    EXPECT_TRUE(bStretchInside) << nDone;
+                }
+                nEndsInside += bStretchInside && !inside(nDone);
+            }
+    EXPECT_GT(nEndsInside, 100);
+}
