@@ -25,17 +25,19 @@ int32_t shapeOf(float fShape)
     return static_cast<int32_t>(fShape);
 }
 
-// Samples whose exponent bits are all set (NaN, infinity) become 0; a test of the bits, so that
-// the loop vectorises.
-UNDULO_KERNEL_BODY void zeroNonFiniteBody(float* pRow, int32_t nFrames)
+// A copy in which samples whose exponent bits are all set (NaN, infinity) become 0; a test of
+// the bits, so that the loop vectorises.
+UNDULO_KERNEL_BODY void copyFiniteBody(float* __restrict pTo, const float* __restrict pFrom,
+                                       int32_t nFrames)
 {
     for (int32_t n = 0; n < nFrames; ++n)
     {
-        const bool bFinite = (std::bit_cast<uint32_t>(pRow[n]) & 0x7f800000u) != 0x7f800000u;
-        pRow[n] = selectFloat(bFinite, pRow[n], 0.0f);
+        const bool bFinite = (std::bit_cast<uint32_t>(pFrom[n]) & 0x7f800000u) != 0x7f800000u;
+        pTo[n] = selectFloat(bFinite, pFrom[n], 0.0f);
     }
 }
-UNDULO_VECTOR_KERNEL(zeroNonFinite, (float* pRow, int32_t nFrames), (pRow, nFrames))
+UNDULO_VECTOR_KERNEL(copyFinite, (float* pTo, const float* pFrom, int32_t nFrames),
+                     (pTo, pFrom, nFrames))
 
 // A sample rate below 1 Hz has no meaning; it is taken as 1 Hz so that every delay keeps a
 // ring of positive length and a non-negative delay.
@@ -128,11 +130,14 @@ void UnduloAlgo::processAlgorithm(float** ppIn, float** ppOut, int32_t nFrames)
     standardLib::CCollectSamples<float>::process(ppIn, ppOut, nFrames);
 }
 
-void UnduloAlgo::processCollected(float** ppInRows, float** ppOutRows)
+void UnduloAlgo::collect(float* pTo, const float* pFrom, int32_t nFrames)
 {
     // One NaN or infinity from a host would live on in the feedback loops and silence the
-    // effect; it is taken as 0 here, in the collected copy. Finite samples keep their bits.
-    for (int32_t c = 0; c < CAlgoBasis::getNumInputs(); ++c)
-        zeroNonFinite(ppInRows[c], kBlockLength);
+    // effect; it is taken as 0 as it is collected. Finite samples keep their bits.
+    copyFinite(pTo, pFrom, nFrames);
+}
+
+void UnduloAlgo::processCollected(float** ppInRows, float** ppOutRows)
+{
     m_pEffect->process(ppInRows, ppOutRows, kBlockLength);
 }

@@ -48,6 +48,7 @@ public:
 protected:
     void processAlgorithm(float** ppIn, float** ppOut, int32_t nFrames) override;
     void processCollected(float** ppInRows, float** ppOutRows) override;
+    void collect(float* pTo, const float* pFrom, int32_t nFrames) override;
 
 private:
     CDelayLineFX* m_pEffect;

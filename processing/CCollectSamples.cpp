@@ -67,7 +67,12 @@ void CCollectSamples<T>::copyIn(T** ppIn, int32_t nReadOffset, int32_t nFrames)
         return;
     T** ppRows = m_inputBlock.getRows();
     for (int32_t c = 0; c < m_inputBlock.getNumRows(); ++c)
-        std::memcpy(ppRows[c] + m_nFillPosition, ppIn[c] + nReadOffset, sizeof(T) * nFrames);
+        collect(ppRows[c] + m_nFillPosition, ppIn[c] + nReadOffset, nFrames);
+}
+
+template <typename T> void CCollectSamples<T>::collect(T* pTo, const T* pFrom, int32_t nFrames)
+{
+    std::memcpy(pTo, pFrom, sizeof(T) * nFrames);
 }
 
 template <typename T>

@@ -26,6 +26,10 @@ public:
     virtual void runCollected();
 
 protected:
+    // Copies nFrames samples of one channel of a host block into the collected block; a
+    // subclass may change them on the way (the copy is the pass over them that costs).
+    virtual void collect(T* pTo, const T* pFrom, int32_t nFrames);
+
     int32_t m_nFillPosition = 0;
     CBuffer2D<T> m_inputBlock;
     CBuffer2D<T> m_outputBlock;

@@ -169,3 +169,26 @@ TEST(CollectSamplesTest, WorksInPlace)
     for (int32_t i = 0; i < 4096; ++i)
         ASSERT_EQ(stream[1][i], i < kBlock ? 0.0f : original[1][i - kBlock]) << i;
 }
+
+// A subclass's collect sees every host frame once, in order, and what it writes is what the
+// block holds: here it negates the samples.
+TEST(CollectSamplesTest, CollectHookChangesTheSamplesOnTheirWayIntoTheBlock)
+{
+    class CNegatingCollector : public CCopyingCollector
+    {
+    public:
+        CNegatingCollector() : CCopyingCollector(2) {}
+
+    protected:
+        void collect(float* pTo, const float* pFrom, int32_t nFrames) override
+        {
+            for (int32_t i = 0; i < nFrames; ++i)
+                pTo[i] = -pFrom[i];
+        }
+    };
+    const auto stream = makeStream(5000);
+    CNegatingCollector collector;
+    const auto out = runInBlocks(collector, stream, {1, 700, 1024, 333, 2500});
+    for (int32_t i = kBlock; i < 5000; ++i)
+        ASSERT_EQ(out[1][i], -stream[1][i - kBlock]) << i;
+}
