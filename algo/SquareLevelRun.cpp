@@ -1,5 +1,7 @@
 #include "algo/SquareLevelRun.h"
 
+#include "algo/VectorClones.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -99,7 +101,7 @@ static_assert(kSpacing % 8 == 0 && kSpansAtOnce == 4 * kLanes);
 void computeSpans(float* pTo, const float* pFrom, int32_t nSpans, float fTake)
 {
 #ifdef UNDULO_SQUARE_RUN_AVX2
-    if (__builtin_cpu_supports("avx2"))
+    if (vectorLevelUsable(VectorLevel::Avx2))
     {
         switch ((nSpans + kLanes - 1) / kLanes)
         {

@@ -1,5 +1,6 @@
 #include "algo/Sine.h"
 #include "algo/VectorClones.h"
+#include "tests/support/VectorLevels.h"
 #include "tools/sinecheck/MpfrSine.h"
 
 #include <gtest/gtest.h>
@@ -25,35 +26,15 @@ uint32_t bitsOf(float f)
     return std::bit_cast<uint32_t>(f);
 }
 
-// Every variant of the block kernels that this machine runs, widest first.
-std::vector<VectorLevel> levelsHere()
-{
-    std::vector<VectorLevel> levels;
-    for (const VectorLevel level : {VectorLevel::Avx512, VectorLevel::Avx2, VectorLevel::Baseline})
-        if (vectorLevelUsable(level))
-            levels.push_back(level);
-    return levels;
-}
-
-// Lets the kernels use at most one level while it lives.
-class LevelCap
-{
-public:
-    explicit LevelCap(VectorLevel level) { g_vectorLevelCap = level; }
-    ~LevelCap() { g_vectorLevelCap = VectorLevel::Avx512; }
-    LevelCap(const LevelCap&) = delete;
-    LevelCap& operator=(const LevelCap&) = delete;
-};
-
 // Every input against MPFR, one by one and as one block in every variant.
 void expectCorrect(const std::vector<float>& inputs)
 {
     MpfrSine reference;
-    const std::vector<VectorLevel> levels = levelsHere();
+    const std::vector<VectorLevel> levels = vectorLevelsHere();
     std::vector<std::vector<float>> blocks;
     for (const VectorLevel level : levels)
     {
-        const LevelCap cap(level);
+        const VectorLevelCap cap(level);
         blocks.emplace_back(inputs.size());
         correctSineBlock(inputs.data(), blocks.back().data(), static_cast<int32_t>(inputs.size()));
     }
@@ -153,9 +134,9 @@ TEST(SineTest, BlocksOfAnyLengthAndInPlaceGiveTheScalarBits)
     for (int32_t i = 0; i < 300; ++i)
         inputs.push_back(i % 37 == 5 ? 1e30f * static_cast<float>(i)
                                      : 0.37f * static_cast<float>(i));
-    for (const VectorLevel level : levelsHere())
+    for (const VectorLevel level : vectorLevelsHere())
     {
-        const LevelCap cap(level);
+        const VectorLevelCap cap(level);
         for (const int32_t nCount : {0, 1, 3, 63, 64, 65, 300})
         {
             std::vector<float> inPlace(inputs.begin(), inputs.begin() + nCount);
@@ -180,9 +161,9 @@ TEST(SineTest, CurveInEveryVariantGivesTheScalarBits)
         {1, std::bit_cast<float>(kHardestInputs[0]), 3.0f, 0.0f},
         {-1, std::bit_cast<float>(kHardestInputs[4]), 1.0f, 0.0f},
     };
-    for (const VectorLevel level : levelsHere())
+    for (const VectorLevel level : vectorLevelsHere())
     {
-        const LevelCap cap(level);
+        const VectorLevelCap cap(level);
         for (const SineCurve& curve : curves)
             for (const int32_t nCount : {1, 63, 64, 65, 512, 1000})
             {

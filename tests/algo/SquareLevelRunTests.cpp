@@ -1,4 +1,5 @@
 #include "algo/SquareLevelRun.h"
+#include "tests/support/VectorLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -62,22 +63,25 @@ TEST(SquareLevelRunTest, RunsGiveTheChainsBitsWhetherRememberedOrNot)
         int32_t nFrames;
     };
     const float fHigh = 0.00035f * 262.0f;
-    for (int32_t nCheckpoints : {20480, 5})
-    {
-        CSquareLevelRun level(nCheckpoints);
-        uint32_t nSeed = 1;
-        for (const Case& c :
-             {Case{0.0f, fHigh, 60000}, Case{261.99f, 0.0f, 330000}, Case{-0.0f, 0.0f, 40},
-              Case{-3.0f, 0.0f, 5000}, Case{0.0f, 0.00035f * 1e-3f, 40000},
-              Case{0.0f, fHigh, 60000}, Case{0.0f, 0.00035f * 263.0f, 60000}})
+    for (const VectorLevel vectorLevel : vectorLevelsHere())
+        for (int32_t nCheckpoints : {20480, 5})
         {
-            SCOPED_TRACE(nCheckpoints);
-            SCOPED_TRACE(c.fStart);
-            SCOPED_TRACE(c.fTake);
-            // Three times: remembered by the first, replayed by the others.
-            for (int32_t nPass = 0; nPass < 3; ++nPass)
-                expectChainBits(level, c.fStart, c.fTake, c.nFrames, nSeed++);
+            SCOPED_TRACE(static_cast<int32_t>(vectorLevel));
+            const VectorLevelCap cap(vectorLevel);
+            CSquareLevelRun level(nCheckpoints);
+            uint32_t nSeed = 1;
+            for (const Case& c :
+                 {Case{0.0f, fHigh, 60000}, Case{261.99f, 0.0f, 330000}, Case{-0.0f, 0.0f, 40},
+                  Case{-3.0f, 0.0f, 5000}, Case{0.0f, 0.00035f * 1e-3f, 40000},
+                  Case{0.0f, fHigh, 60000}, Case{0.0f, 0.00035f * 263.0f, 60000}})
+            {
+                SCOPED_TRACE(nCheckpoints);
+                SCOPED_TRACE(c.fStart);
+                SCOPED_TRACE(c.fTake);
+                // Three times: remembered by the first, replayed by the others.
+                for (int32_t nPass = 0; nPass < 3; ++nPass)
+                    expectChainBits(level, c.fStart, c.fTake, c.nFrames, nSeed++);
+            }
+            EXPECT_LE(level.getKnownFrames(), int64_t{nCheckpoints} * CSquareLevelRun::kSpacing);
         }
-        EXPECT_LE(level.getKnownFrames(), int64_t{nCheckpoints} * CSquareLevelRun::kSpacing);
-    }
 }
