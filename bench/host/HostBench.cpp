@@ -7,14 +7,17 @@
 //   no copy), the writer writes it into a temporary file that is renamed over OUT;
 // - BM_ThroughThePlugin: "undulo-host process Undulo IN OUT": the same, with the main thread
 //   running the one instance on each chunk's 512-frame blocks between reader and writer;
+// - BM_WideFilePassthrough: "--passthrough" on the 64-channel file below: its reading and
+//   writing with no plug-in, the floor under both of its rows;
 // - BM_WideFileOneThread: a 10-second 64-channel file through 64 instances, "--threads 1":
 //   every plug-in call on the main thread, the reader and writer threads (de-)interleaving;
 // - BM_WideFilePool: the same with the default threads (one per core): the instances spread
 //   over a pool, each always on the same worker, the workers also splitting and joining the
 //   interleaved chunks, the reader and writer threads only calling libsndfile.
 // The targets are ratios of the medians: passthrough / plain copy, through the plug-in /
-// passthrough, pool / one thread. On a busy machine run it with
-// --benchmark_enable_random_interleaving=true, so that the rows' repetitions alternate.
+// passthrough, pool / one thread (which cannot go below wide passthrough / one thread). On a busy
+// machine run it with --benchmark_enable_random_interleaving=true, so that the rows' repetitions
+// alternate.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
@@ -169,6 +172,12 @@ void BM_ThroughThePlugin(benchmark::State& state)
                 {"process", UNDULO_PLUGIN_PATH, files().input(), files().output()}, kMonoSamples);
 }
 
+void BM_WideFilePassthrough(benchmark::State& state)
+{
+    timeProgram(state, UNDULO_HOST_PATH,
+                {"process", "--passthrough", files().wideInput(), files().output()}, kWideSamples);
+}
+
 void BM_WideFileOneThread(benchmark::State& state)
 {
     timeProgram(
@@ -188,5 +197,6 @@ void BM_WideFilePool(benchmark::State& state)
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(BM_Passthrough)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(BM_ThroughThePlugin)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(BM_WideFilePassthrough)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_WideFileOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_WideFilePool)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
