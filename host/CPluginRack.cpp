@@ -86,16 +86,17 @@ struct CPluginRack::Slot
     }
 };
 
-CPluginRack::CPluginRack(CPluginLibrary* library, int fileChannels, int32_t blockSize, int threads,
+CPluginRack::CPluginRack(CPluginLibrary* library, std::unique_ptr<CPluginInstance> first,
+                         int fileChannels, int32_t blockSize, int threads,
                          const std::function<void(CPluginInstance&)>& setUp)
     : m_bPassthrough(library == nullptr)
 {
-    std::unique_ptr<CPluginInstance> first;
     int32_t nInputs = 0;
     int32_t nOutputs = 0;
     if (library)
     {
-        first = library->createInstance();
+        if (!first)
+            first = library->createInstance();
         checkPins(first->getEffect());
         if (!first->canReplacing() && !first->getEffect().process)
             throw CHostError("the plug-in has no processing function");

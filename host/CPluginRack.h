@@ -19,9 +19,10 @@ class CPluginRack
 {
 public:
     // Instances from library (none: every channel is copied as it is) for a file of
-    // fileChannels; setUp prepares each before it is resumed. At most threads workers.
-    CPluginRack(CPluginLibrary* library, int fileChannels, int32_t blockSize, int threads,
-                const std::function<void(CPluginInstance&)>& setUp);
+    // fileChannels, the first of them first when one was made already; setUp prepares each
+    // before it is resumed. At most threads workers.
+    CPluginRack(CPluginLibrary* library, std::unique_ptr<CPluginInstance> first, int fileChannels,
+                int32_t blockSize, int threads, const std::function<void(CPluginInstance&)>& setUp);
     ~CPluginRack();
 
     const ChannelPlan& getPlan() const { return m_plan; }

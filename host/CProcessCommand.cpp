@@ -175,12 +175,18 @@ int CProcessCommand::run(const std::vector<std::string>& args)
     const Settings settings = parse(args);
     std::unique_ptr<CPluginLibrary> library;
     InstanceSetUp setUp;
+    const bool bBatch = !settings.outputFolder.empty();
     if (!settings.pluginPath.empty())
     {
         library = std::make_unique<CPluginLibrary>(settings.pluginPath);
-        setUp = InstanceSetUp::resolve(*library, settings.setUp);
+        // One file with nothing to check needs no checking instance: the file's own first
+        // instance answers what it would have.
+        const PluginSetUpRequest& request = settings.setUp;
+        if (bBatch || !request.presetPath.empty() || !request.program.empty() ||
+            !request.parameters.empty())
+            setUp = InstanceSetUp::resolve(*library, request);
     }
-    if (!settings.outputFolder.empty())
+    if (bBatch)
         return runBatch(settings, library.get(), setUp);
 
     RenderSettings render = settings.render;

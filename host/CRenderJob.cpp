@@ -14,6 +14,7 @@
 #include "host/PresetFile.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -26,6 +27,7 @@ InstanceSetUp InstanceSetUp::resolve(CPluginLibrary& library, const PluginSetUpR
 {
     InstanceSetUp setUp;
     setUp.presetPath = request.presetPath;
+    setUp.checked = true;
     const std::unique_ptr<CPluginInstance> pProbe = library.createInstance();
     setUp.inputs = pProbe->getEffect().numInputs;
     setUp.outputs = pProbe->getEffect().numOutputs;
@@ -61,6 +63,15 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp,
                        const RenderSettings& settings)
     : m_settings(settings)
 {
+    std::unique_ptr<CPluginInstance> pFirst;
+    int32_t nInputs = setUp.inputs;
+    int32_t nOutputs = setUp.outputs;
+    if (library && !setUp.checked)
+    {
+        pFirst = library->createInstance();
+        nInputs = pFirst->getEffect().numInputs;
+        nOutputs = pFirst->getEffect().numOutputs;
+    }
     m_input = std::make_unique<CSoundFile>(CSoundFile::openForReading(settings.inputPath));
     const SF_INFO& inputInfo = m_input->getInfo();
     if (inputInfo.channels > kMaxPlanes)
@@ -71,14 +82,13 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp,
     m_nBlocksPerChunk = std::max<int32_t>(1, nChunkFrames / settings.blockSize);
     // Files of several channels on a pool come and go interleaved: the workers split and
     // join them, side by side, and the reader and writer only call libsndfile.
-    m_bOnPool =
-        library && settings.threads > 1 &&
-        ChannelPlan::make(setUp.inputs, setUp.outputs, inputInfo.channels).groups.size() > 1;
+    m_bOnPool = library && settings.threads > 1 &&
+                ChannelPlan::make(nInputs, nOutputs, inputInfo.channels).groups.size() > 1;
     m_reader = std::make_unique<CFileReader>(*m_input, settings.blockSize, m_nBlocksPerChunk,
                                              kChunksInFlight, m_bOnPool);
     const float fRate = static_cast<float>(inputInfo.samplerate);
     m_rack = std::make_unique<CPluginRack>(
-        library, inputInfo.channels, settings.blockSize, settings.threads,
+        library, std::move(pFirst), inputInfo.channels, settings.blockSize, settings.threads,
         [&](CPluginInstance& plugin) { setUp.apply(plugin, fRate, settings.blockSize); });
     const int nChannels = m_rack->getPlan().outputChannels;
     if (nChannels > kMaxPlanes)

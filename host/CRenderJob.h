@@ -25,7 +25,9 @@ struct InstanceSetUp
     std::string presetPath; // empty: none
     int32_t program = -1;   // -1: the plug-in's own
     std::vector<ParameterAction> parameters;
-    // The main inputs and outputs of the instance that checked them.
+    // Whether an instance of its own checked the settings; only then are these known: the
+    // main inputs and outputs of that instance.
+    bool checked = false;
     int32_t inputs = 0;
     int32_t outputs = 0;
 
@@ -57,8 +59,10 @@ public:
     static constexpr int32_t kChunkSamples = 1 << 20;
     static constexpr size_t kChunksInFlight = 4;
 
-    // Without a library every channel is copied as it is (the passthrough). Throws
-    // CHostError; nothing is left behind then.
+    // Without a library every channel is copied as it is (the passthrough). A set-up that no
+    // instance checked (nothing was asked of it) has the first instance made before the input
+    // is opened: it tells the pins, and a library that makes no instance is reported first, as
+    // the checking instance would have. Throws CHostError; nothing is left behind then.
     CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp, const RenderSettings& settings);
     ~CRenderJob();
 

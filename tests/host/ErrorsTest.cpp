@@ -44,6 +44,12 @@ TEST(HostErrors, EachFailureIsOneLineAndANonZeroExit)
         {{"process", plugin, folder / "missing.wav", out}, 1, "cannot read audio file"},
         {{"process", plugin, text, out}, 1, "cannot read audio file '" + text + "'"},
         {{"process", TEST_NO_ENTRY_PLUGIN, in, out}, 1, "exports neither VSTPluginMain nor main"},
+        // A library that makes no effect is reported before the input, settings asked or not.
+        {{"process", TEST_NULL_EFFECT_PLUGIN, folder / "missing.wav", out},
+         1,
+         "returned no effect"},
+        {{"process", TEST_BAD_MAGIC_PLUGIN, text, out, "--param", "0=1"}, 1, "instead of VstP"},
+        {{"process", TEST_BAD_MAGIC_PLUGIN, text, out}, 1, "instead of VstP"},
         {{"process", plugin, in, folder / "no" / "out.wav"}, 1, "' does not exist"},
         {{"process", plugin, in, in}, 2, "IN and OUT are the same file"},
         {{"process", plugin, in, out, "--block", "0"},
