@@ -156,3 +156,47 @@ void CCast256::decryptBlock(unsigned char block[kBlockSize]) const
         inverseQuadRound(x, m_rotations[i], m_masks[i]);
     store(block, x);
 }
+
+void CCast256::decryptBlocks(unsigned char* blocks, std::size_t count) const
+{
+    // Each step of a round runs on every lane before the next step.
+    constexpr std::size_t kLanes = 8;
+    std::size_t done = 0;
+    for (; done + kLanes <= count; done += kLanes)
+    {
+        unsigned char* group = blocks + done * kBlockSize;
+        Block x[kLanes];
+        for (std::size_t l = 0; l < kLanes; ++l)
+            x[l] = load(group + l * kBlockSize);
+        for (int i = 11; i >= 6; --i)
+        {
+            const std::uint8_t* kr = m_rotations[i];
+            const std::uint32_t* km = m_masks[i];
+            for (Block& b : x)
+                b.c ^= f1(b.d, kr[0], km[0]);
+            for (Block& b : x)
+                b.b ^= f2(b.c, kr[1], km[1]);
+            for (Block& b : x)
+                b.a ^= f3(b.b, kr[2], km[2]);
+            for (Block& b : x)
+                b.d ^= f1(b.a, kr[3], km[3]);
+        }
+        for (int i = 5; i >= 0; --i)
+        {
+            const std::uint8_t* kr = m_rotations[i];
+            const std::uint32_t* km = m_masks[i];
+            for (Block& b : x)
+                b.d ^= f1(b.a, kr[3], km[3]);
+            for (Block& b : x)
+                b.a ^= f3(b.b, kr[2], km[2]);
+            for (Block& b : x)
+                b.b ^= f2(b.c, kr[1], km[1]);
+            for (Block& b : x)
+                b.c ^= f1(b.d, kr[0], km[0]);
+        }
+        for (std::size_t l = 0; l < kLanes; ++l)
+            store(group + l * kBlockSize, x[l]);
+    }
+    for (; done < count; ++done)
+        decryptBlock(blocks + done * kBlockSize);
+}

@@ -15,6 +15,10 @@ public:
 
     void encryptBlock(unsigned char block[kBlockSize]) const;
     void decryptBlock(unsigned char block[kBlockSize]) const;
+    // count blocks one after another, each on its own (ECB): the same bytes as one
+    // decryptBlock per block, but several blocks go through the rounds side by side, since a
+    // block's rounds wait on each other and the blocks do not.
+    void decryptBlocks(unsigned char* blocks, std::size_t count) const;
 
 private:
     std::uint8_t m_rotations[12][4];

@@ -72,20 +72,32 @@ std::size_t readBlock(IByteStream& input, unsigned char (&block)[CCast256::kBloc
     return filled;
 }
 
+// Reads, transforms and writes whole blocks until a short or empty one (zero-filled) ends the
+// stream; transform takes several blocks at once.
 template <typename Transform>
 void transformStream(const CipherKey& key, IByteStream& input, IByteStream& output,
                      Transform transform)
 {
+    constexpr std::size_t kBatch = 16;
     const CCast256 cipher(key.bytes, CipherKey::kSize);
-    unsigned char block[CCast256::kBlockSize];
+    unsigned char blocks[kBatch][CCast256::kBlockSize];
     for (;;)
     {
-        const std::size_t count = readBlock(input, block);
+        std::size_t count = 0;
+        bool bLast = false;
+        while (count < kBatch && !bLast)
+        {
+            const std::size_t filled = readBlock(input, blocks[count]);
+            if (filled == 0)
+                break;
+            bLast = filled < CCast256::kBlockSize;
+            ++count;
+        }
         if (count == 0)
             return;
-        transform(cipher, block);
-        output.write(block, sizeof block);
-        if (count < sizeof block)
+        transform(cipher, blocks[0], count);
+        output.write(blocks[0], count * CCast256::kBlockSize);
+        if (bLast || count < kBatch)
             return;
     }
 }
@@ -95,13 +107,16 @@ void transformStream(const CipherKey& key, IByteStream& input, IByteStream& outp
 void decipherStream(const CipherKey& key, IByteStream& input, IByteStream& output)
 {
     transformStream(key, input, output,
-                    [](const CCast256& cipher, unsigned char* block)
-                    { cipher.decryptBlock(block); });
+                    [](const CCast256& cipher, unsigned char* blocks, std::size_t count)
+                    { cipher.decryptBlocks(blocks, count); });
 }
 
 void encipherStream(const CipherKey& key, IByteStream& input, IByteStream& output)
 {
     transformStream(key, input, output,
-                    [](const CCast256& cipher, unsigned char* block)
-                    { cipher.encryptBlock(block); });
+                    [](const CCast256& cipher, unsigned char* blocks, std::size_t count)
+                    {
+                        for (std::size_t i = 0; i < count; ++i)
+                            cipher.encryptBlock(blocks + i * CCast256::kBlockSize);
+                    });
 }

@@ -94,6 +94,49 @@ TEST(Cast256, ECBStreamRoundTripsWithItsNulPaddingAndMatchesTheBlockCipher)
     EXPECT_EQ(deciphered.bytes(), expected);
 }
 
+// Blocks deciphered side by side, alone or through the stream, give each block's own bytes:
+// counts around the lane groups, sizes around the stream's batches.
+TEST(Cast256, BlocksDecipheredTogetherMatchOneBlockAtATime)
+{
+    const CCast256 cipher(kDescriptionKey.bytes, 16);
+    std::vector<unsigned char> random(40 * CCast256::kBlockSize + 5);
+    unsigned state = 2463534242u;
+    for (unsigned char& byte : random)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<unsigned char>(state);
+    }
+    const auto oneByOne = [&](std::vector<unsigned char> bytes)
+    {
+        for (std::size_t i = 0; i < bytes.size(); i += CCast256::kBlockSize)
+            cipher.decryptBlock(bytes.data() + i);
+        return bytes;
+    };
+    for (const std::size_t count : {0, 1, 7, 8, 9, 15, 16, 17, 25, 40})
+    {
+        SCOPED_TRACE(count);
+        std::vector<unsigned char> bytes(random.begin(),
+                                         random.begin() + count * CCast256::kBlockSize);
+        const std::vector<unsigned char> expected = oneByOne(bytes);
+        cipher.decryptBlocks(bytes.data(), count);
+        EXPECT_EQ(bytes, expected);
+    }
+    CipherKey key;
+    initCipherKey(key, kDescriptionKey.bytes);
+    for (const std::size_t size : {255, 256, 257, 511, 512, 645})
+    {
+        SCOPED_TRACE(size);
+        std::vector<unsigned char> padded(random.begin(), random.begin() + size);
+        CMemoryStream input(padded.data(), padded.size());
+        CMemoryStream output;
+        decipherStream(key, input, output);
+        padded.resize((size + 15) / 16 * 16, 0);
+        EXPECT_EQ(output.bytes(), oneByOne(padded));
+    }
+}
+
 TEST(Cast256, InitCipherKeyTakesTheGivenKeyOrTheDefault)
 {
     const unsigned char given[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
