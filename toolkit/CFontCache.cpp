@@ -1,9 +1,7 @@
 #include "toolkit/CFontCache.h"
 
 #include "platform/FontLookup.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "platform/FreeType.h"
 
 #include <cstring>
 #include <memory>
@@ -50,6 +48,8 @@ bool sameName(const char* a, const char* b)
 struct CFontCache::Impl
 {
     std::mutex mutex;
+    // FreeType's functions, looked up when the first face is opened; no face opens without them.
+    const platform::FreeTypeFunctions* ft = nullptr;
     FT_Library library = nullptr;
     std::vector<std::unique_ptr<Face>> faces;
     std::vector<Request> requests;
@@ -73,17 +73,21 @@ struct CFontCache::Impl
                 if (faces[i]->path == file.path)
                     return std::int32_t(i);
         }
-        if (!library && FT_Init_FreeType(&library) != 0)
-            return -1;
+        if (!library)
+        {
+            ft = platform::freeType();
+            if (!ft || ft->FT_Init_FreeType(&library) != 0)
+                return -1;
+        }
         auto entry = std::make_unique<Face>();
         entry->path = std::move(file.path);
         entry->bytes = std::move(file.bytes);
         entry->family = std::move(file.family);
         const FT_Error error =
             entry->path.empty()
-                ? FT_New_Memory_Face(library, entry->bytes.data(), FT_Long(entry->bytes.size()),
-                                     file.faceIndex, &entry->face)
-                : FT_New_Face(library, entry->path.c_str(), file.faceIndex, &entry->face);
+                ? ft->FT_New_Memory_Face(library, entry->bytes.data(), FT_Long(entry->bytes.size()),
+                                         file.faceIndex, &entry->face)
+                : ft->FT_New_Face(library, entry->path.c_str(), file.faceIndex, &entry->face);
         if (error != 0)
             return -1;
         faces.push_back(std::move(entry));
@@ -94,7 +98,7 @@ struct CFontCache::Impl
     {
         if (face.currentSize == size)
             return true;
-        if (FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(size)) != 0)
+        if (ft->FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(size)) != 0)
             return false;
         face.currentSize = size;
         return true;
@@ -106,9 +110,9 @@ CFontCache::CFontCache() : m_pImpl(new Impl) {}
 CFontCache::~CFontCache()
 {
     for (auto& face : m_pImpl->faces)
-        FT_Done_Face(face->face);
+        m_pImpl->ft->FT_Done_Face(face->face);
     if (m_pImpl->library)
-        FT_Done_FreeType(m_pImpl->library);
+        m_pImpl->ft->FT_Done_FreeType(m_pImpl->library);
     delete m_pImpl;
 }
 
@@ -173,7 +177,8 @@ const CFontCache::Glyph* CFontCache::getGlyph(std::int32_t face, std::int32_t pi
     Glyph glyph;
     Face& f = *m_pImpl->faces[std::size_t(face)];
     if (m_pImpl->setSize(f, pixelSize) &&
-        FT_Load_Char(f.face, FT_ULong(character), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0)
+        m_pImpl->ft->FT_Load_Char(f.face, FT_ULong(character),
+                                  FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0)
     {
         const FT_GlyphSlot slot = f.face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;

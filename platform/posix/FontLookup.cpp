@@ -1,33 +1,62 @@
 #include "platform/FontLookup.h"
 
-#include <fontconfig/fontconfig.h>
+#include "platform/posix/SharedLibrary.h"
 
-#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 
 #include <mutex>
 
 namespace
 {
+#define UNDULO_FONTCONFIG_FUNCTIONS(X)                                                             \
+    X(FcInitLoadConfigAndFonts)                                                                    \
+    X(FcConfigDestroy)                                                                             \
+    X(FcConfigSubstitute)                                                                          \
+    X(FcDefaultSubstitute)                                                                         \
+    X(FcFontMatch)                                                                                 \
+    X(FcPatternCreate)                                                                             \
+    X(FcPatternDestroy)                                                                            \
+    X(FcPatternAddString)                                                                          \
+    X(FcPatternAddInteger)                                                                         \
+    X(FcPatternAddBool)                                                                            \
+    X(FcPatternGetString)                                                                          \
+    X(FcPatternGetInteger)
+
+// fontconfig's functions, from libfontconfig.so.1 opened when the first font is looked up.
+struct FontconfigFunctions
+{
+    UNDULO_FONTCONFIG_FUNCTIONS(UNDULO_TABLE_MEMBER)
+};
+
+bool load(FontconfigFunctions& table)
+{
+    const platform::CSharedLibrary library("libfontconfig.so.1");
+    return library.isLoaded() UNDULO_FONTCONFIG_FUNCTIONS(UNDULO_TABLE_FIND);
+}
+
 // fontconfig through a configuration of our own, created when the first font is needed and
 // destroyed when this library unloads. fontconfig itself is never finalised, since the host may
-// use it; it is kept loaded instead, so that its process-wide state (default languages, program
-// name, cache list) stays with it rather than being lost each time this library unloads and
-// takes fontconfig along.
+// use it; it is never unloaded either (the library is opened for good), so that its
+// process-wide state (default languages, program name, cache list) stays with it rather than
+// being lost each time this library unloads.
 class FontConfiguration
 {
 public:
     ~FontConfiguration()
     {
         if (m_pConfig)
-            FcConfigDestroy(m_pConfig);
+            m_pFc->FcConfigDestroy(m_pConfig);
     }
 
+    // The functions and the configuration, or null when fontconfig cannot be loaded or set up.
+    const FontconfigFunctions* functions() const { return m_pConfig ? m_pFc : nullptr; }
     FcConfig* get()
     {
         if (!m_pConfig && !m_bFailed)
         {
-            keepFontconfigLoaded();
-            m_pConfig = FcInitLoadConfigAndFonts();
+            static FontconfigFunctions table;
+            m_pFc = load(table) ? &table : nullptr;
+            m_pConfig = m_pFc ? m_pFc->FcInitLoadConfigAndFonts() : nullptr;
             m_bFailed = m_pConfig == nullptr;
         }
         return m_pConfig;
@@ -36,17 +65,7 @@ public:
     std::mutex mutex;
 
 private:
-    static void keepFontconfigLoaded()
-    {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&FcInitLoadConfigAndFonts), &info) == 0 ||
-            !info.dli_fname)
-            return;
-        // Already loaded (this library depends on it): only marked as never to be unloaded.
-        if (void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-            dlclose(handle);
-    }
-
+    const FontconfigFunctions* m_pFc = nullptr;
     FcConfig* m_pConfig = nullptr;
     bool m_bFailed = false;
 };
@@ -66,35 +85,36 @@ bool findFont(const char* family, bool bold, bool italic, FontFile& found)
     FontConfiguration& fonts = configuration();
     std::lock_guard<std::mutex> lock(fonts.mutex);
     FcConfig* config = fonts.get();
-    FcPattern* pattern = config ? FcPatternCreate() : nullptr;
+    const FontconfigFunctions* fc = fonts.functions();
+    FcPattern* pattern = config ? fc->FcPatternCreate() : nullptr;
     if (!pattern)
         return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc->FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    fc->FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc->FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc->FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc->FcConfigSubstitute(config, pattern, FcMatchPattern);
+    fc->FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = fc->FcFontMatch(config, pattern, &result);
+    fc->FcPatternDestroy(pattern);
     if (!match)
         return false;
     FcChar8* file = nullptr;
     bool ok = false;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    if (fc->FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
     {
         int index = 0;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        fc->FcPatternGetInteger(match, FC_INDEX, 0, &index);
         FcChar8* matchFamily = nullptr;
-        FcPatternGetString(match, FC_FAMILY, 0, &matchFamily);
+        fc->FcPatternGetString(match, FC_FAMILY, 0, &matchFamily);
         found = FontFile{};
         found.path = reinterpret_cast<const char*>(file);
         found.faceIndex = index;
         found.family = matchFamily ? reinterpret_cast<const char*>(matchFamily) : "";
         ok = true;
     }
-    FcPatternDestroy(match);
+    fc->FcPatternDestroy(match);
     return ok;
 }
 

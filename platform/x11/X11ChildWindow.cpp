@@ -8,6 +8,7 @@
 
 #include "platform/TickClock.h"
 #include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11Libraries.h"
 #include "platform/x11/X11Picture.h"
 
 #include <xcb/xcb.h>
@@ -168,6 +169,9 @@ bool CX11ChildWindow::open(xcb_window_t parent, std::int32_t width, std::int32_t
 {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
+        return false;
+    // Without its libraries the window does not open, as without a display.
+    if (!x11::libraries())
         return false;
     m_pConnection = xcb_connect(display, nullptr);
     if (xcb_connection_has_error(m_pConnection))

@@ -2,8 +2,7 @@
 
 #include "platform/ChildWindow.h"
 
-#include <xkbcommon/xkbcommon-x11.h>
-#include <xkbcommon/xkbcommon.h>
+#include "platform/x11/X11Libraries.h"
 
 namespace platform::x11
 {
@@ -46,9 +45,12 @@ CKeyboard::~CKeyboard()
 
 void CKeyboard::release()
 {
-    xkb_state_unref(m_pState);
-    xkb_keymap_unref(m_pKeymap);
-    xkb_context_unref(m_pContext);
+    if (m_pXkb)
+    {
+        m_pXkb->xkb_state_unref(m_pState);
+        m_pXkb->xkb_keymap_unref(m_pKeymap);
+        m_pXkb->xkb_context_unref(m_pContext);
+    }
     m_pState = nullptr;
     m_pKeymap = nullptr;
     m_pContext = nullptr;
@@ -57,19 +59,22 @@ void CKeyboard::release()
 bool CKeyboard::load(xcb_connection_t* connection)
 {
     release();
-    if (!xkb_x11_setup_xkb_extension(
+    m_pXkb = libraries();
+    if (!m_pXkb)
+        return false;
+    if (!m_pXkb->xkb_x11_setup_xkb_extension(
             connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
             XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
         return false;
-    const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+    const std::int32_t device = m_pXkb->xkb_x11_get_core_keyboard_device_id(connection);
     if (device < 0)
         return false;
-    m_pContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    m_pContext = m_pXkb->xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (m_pContext)
-        m_pKeymap = xkb_x11_keymap_new_from_device(m_pContext, connection, device,
-                                                   XKB_KEYMAP_COMPILE_NO_FLAGS);
+        m_pKeymap = m_pXkb->xkb_x11_keymap_new_from_device(m_pContext, connection, device,
+                                                           XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (m_pKeymap)
-        m_pState = xkb_x11_state_new_from_device(m_pKeymap, connection, device);
+        m_pState = m_pXkb->xkb_x11_state_new_from_device(m_pKeymap, connection, device);
     if (!m_pState)
     {
         release();
@@ -84,8 +89,8 @@ bool CKeyboard::translate(xcb_keycode_t keycode, std::uint16_t state, VstKeyCode
         return false;
     // The event's own modifier state decides, not whatever the keyboard did since: the core
     // modifier bits are xkb's real modifiers, the group sits in bits 13 and 14.
-    xkb_state_update_mask(m_pState, state & 0xFF, 0, 0, 0, 0, (state >> 13) & 3);
-    const xkb_keysym_t symbol = xkb_state_key_get_one_sym(m_pState, keycode);
+    m_pXkb->xkb_state_update_mask(m_pState, state & 0xFF, 0, 0, 0, 0, (state >> 13) & 3);
+    const xkb_keysym_t symbol = m_pXkb->xkb_state_key_get_one_sym(m_pState, keycode);
     if (symbol == XKB_KEY_NoSymbol)
         return false;
 
@@ -106,7 +111,7 @@ bool CKeyboard::translate(xcb_keycode_t keycode, std::uint16_t state, VstKeyCode
             return true;
         }
     // The key's own character, not the control character that Ctrl would make of it.
-    const std::uint32_t character = xkb_keysym_to_utf32(symbol);
+    const std::uint32_t character = m_pXkb->xkb_keysym_to_utf32(symbol);
     if (character < 0x20 || character == 0x7F)
         return false;
     key.character = static_cast<std::int32_t>(character);

@@ -15,6 +15,8 @@ struct xkb_state;
 namespace platform::x11
 {
 
+struct Libraries;
+
 class CKeyboard
 {
 public:
@@ -35,6 +37,8 @@ public:
 private:
     void release();
 
+    // xkbcommon's functions, set by the first load.
+    const Libraries* m_pXkb = nullptr;
     xkb_context* m_pContext = nullptr;
     xkb_keymap* m_pKeymap = nullptr;
     xkb_state* m_pState = nullptr;

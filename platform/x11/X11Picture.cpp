@@ -1,5 +1,7 @@
 #include "platform/x11/X11Picture.h"
 
+#include "platform/x11/X11Libraries.h"
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -99,8 +101,11 @@ void CPicturePresenter::setUp(xcb_connection_t* connection, const PixelFormat& f
 
 void CPicturePresenter::attachSharedMemory()
 {
+    const Libraries* libs = libraries();
+    if (!libs)
+        return;
     const xcb_query_extension_reply_t* extension =
-        xcb_get_extension_data(m_pConnection, &xcb_shm_id);
+        xcb_get_extension_data(m_pConnection, libs->xcb_shm_id);
     if (!extension || !extension->present)
         return;
     const std::size_t bytes = std::size_t(m_nWidth) * std::size_t(m_nHeight) * 4;
@@ -115,7 +120,7 @@ void CPicturePresenter::attachSharedMemory()
     }
     const xcb_shm_seg_t segment = xcb_generate_id(m_pConnection);
     xcb_generic_error_t* error = xcb_request_check(
-        m_pConnection, xcb_shm_attach_checked(m_pConnection, segment, std::uint32_t(id), 1));
+        m_pConnection, libs->xcb_shm_attach_checked(m_pConnection, segment, std::uint32_t(id), 1));
     // Marked for removal at once: the segment goes when both sides have detached, however the
     // process or the server ends.
     shmctl(id, IPC_RMID, nullptr);
@@ -126,6 +131,7 @@ void CPicturePresenter::attachSharedMemory()
         shmdt(memory);
         return;
     }
+    m_pShm = libs;
     m_segment = segment;
     m_pShared = static_cast<std::uint32_t*>(memory);
 }
@@ -135,7 +141,7 @@ void CPicturePresenter::release()
     if (m_pShared)
     {
         if (!xcb_connection_has_error(m_pConnection))
-            xcb_shm_detach(m_pConnection, m_segment);
+            m_pShm->xcb_shm_detach(m_pConnection, m_segment);
         shmdt(m_pShared);
         m_pShared = nullptr;
         m_segment = 0;
@@ -171,7 +177,7 @@ void CPicturePresenter::put(xcb_drawable_t drawable, xcb_gcontext_t gc, const Wi
         // The segment mirrors the whole picture, so the server reads the area from its place.
         convertRows(picture, area, m_pShared + std::size_t(area.top) * m_nWidth + area.left,
                     m_nWidth);
-        xcb_shm_put_image(
+        m_pShm->xcb_shm_put_image(
             m_pConnection, drawable, gc, std::uint16_t(m_nWidth), std::uint16_t(m_nHeight),
             std::uint16_t(area.left), std::uint16_t(area.top), std::uint16_t(width),
             std::uint16_t(area.bottom - area.top), std::int16_t(area.left), std::int16_t(area.top),

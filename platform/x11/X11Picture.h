@@ -14,6 +14,8 @@
 namespace platform::x11
 {
 
+struct Libraries;
+
 // Where the red, green and blue bits of a 32-bit screen pixel sit.
 struct PixelFormat
 {
@@ -62,6 +64,8 @@ private:
     std::int32_t m_nWidth = 0;
     std::int32_t m_nHeight = 0;
     std::uint32_t m_nMaxRequestBytes = 0;
+    // The shared-memory functions, set with the segment.
+    const Libraries* m_pShm = nullptr;
     xcb_shm_seg_t m_segment = 0;
     std::uint32_t* m_pShared = nullptr;
     std::vector<std::uint32_t> m_scratch;
