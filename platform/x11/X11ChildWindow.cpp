@@ -83,7 +83,10 @@ public:
 
     bool open(xcb_window_t parent, std::int32_t width, std::int32_t height);
 
-    bool isAlive() const override { return !m_bDead && !xcb_connection_has_error(m_pConnection); }
+    bool isAlive() const override
+    {
+        return !m_bDead && !m_pX11->xcb_connection_has_error(m_pConnection);
+    }
     std::uintptr_t getNativeHandle() const override { return m_window; }
     void setSize(std::int32_t width, std::int32_t height) override;
     void present(const WindowImage& picture, const WindowArea& area) override;
@@ -112,6 +115,8 @@ private:
     xcb_window_t currentFocus();
 
     IWindowEventSink* m_pSink;
+    // The X11 libraries' functions, set before the connection is made.
+    const x11::Libraries* m_pX11 = nullptr;
     xcb_connection_t* m_pConnection = nullptr;
     const xcb_screen_t* m_pScreen = nullptr;
     x11::PixelFormat m_format;
@@ -151,18 +156,18 @@ CX11ChildWindow::~CX11ChildWindow()
         return;
     m_presenter.release();
     m_popupPresenter.release();
-    if (!xcb_connection_has_error(m_pConnection))
+    if (!m_pX11->xcb_connection_has_error(m_pConnection))
     {
         if (m_popup)
-            xcb_destroy_window(m_pConnection, m_popup);
+            m_pX11->xcb_destroy_window(m_pConnection, m_popup);
         if (m_gc)
-            xcb_free_gc(m_pConnection, m_gc);
+            m_pX11->xcb_free_gc(m_pConnection, m_gc);
         // A window that went with the host's window is not destroyed twice.
         if (m_window && !m_bWindowGone)
-            xcb_destroy_window(m_pConnection, m_window);
-        xcb_flush(m_pConnection);
+            m_pX11->xcb_destroy_window(m_pConnection, m_window);
+        m_pX11->xcb_flush(m_pConnection);
     }
-    xcb_disconnect(m_pConnection);
+    m_pX11->xcb_disconnect(m_pConnection);
 }
 
 bool CX11ChildWindow::open(xcb_window_t parent, std::int32_t width, std::int32_t height)
@@ -171,21 +176,23 @@ bool CX11ChildWindow::open(xcb_window_t parent, std::int32_t width, std::int32_t
     if (!display || !*display)
         return false;
     // Without its libraries the window does not open, as without a display.
-    if (!x11::libraries())
+    m_pX11 = x11::libraries();
+    if (!m_pX11)
         return false;
-    m_pConnection = xcb_connect(display, nullptr);
-    if (xcb_connection_has_error(m_pConnection))
+    m_pConnection = m_pX11->xcb_connect(display, nullptr);
+    if (m_pX11->xcb_connection_has_error(m_pConnection))
         return false;
 
     // The parent must exist; its root tells which screen it is on.
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(m_pConnection, xcb_get_geometry(m_pConnection, parent), nullptr);
+    xcb_get_geometry_reply_t* geometry = m_pX11->xcb_get_geometry_reply(
+        m_pConnection, m_pX11->xcb_get_geometry(m_pConnection, parent), nullptr);
     if (!geometry)
         return false;
     const xcb_window_t root = geometry->root;
     std::free(geometry);
-    const xcb_setup_t* setup = xcb_get_setup(m_pConnection);
-    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens))
+    const xcb_setup_t* setup = m_pX11->xcb_get_setup(m_pConnection);
+    for (auto screens = m_pX11->xcb_setup_roots_iterator(setup); screens.rem;
+         m_pX11->xcb_screen_next(&screens))
         if (screens.data->root == root)
             m_pScreen = screens.data;
     if (!m_pScreen || !x11::PixelFormat::ofScreen(setup, m_pScreen, m_format))
@@ -193,14 +200,14 @@ bool CX11ChildWindow::open(xcb_window_t parent, std::int32_t width, std::int32_t
 
     m_nWidth = std::max(width, 1);
     m_nHeight = std::max(height, 1);
-    m_window = xcb_generate_id(m_pConnection);
+    m_window = m_pX11->xcb_generate_id(m_pConnection);
     // Depth, visual and colour map of the screen, given explicitly: the host's window may have
     // others. No background, so that nothing flickers before the picture arrives.
     const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, kWindowEvents,
                                     m_pScreen->default_colormap};
-    xcb_generic_error_t* error = xcb_request_check(
+    xcb_generic_error_t* error = m_pX11->xcb_request_check(
         m_pConnection,
-        xcb_create_window_checked(
+        m_pX11->xcb_create_window_checked(
             m_pConnection, m_pScreen->root_depth, m_window, parent, 0, 0, std::uint16_t(m_nWidth),
             std::uint16_t(m_nHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_pScreen->root_visual,
             XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
@@ -211,18 +218,18 @@ bool CX11ChildWindow::open(xcb_window_t parent, std::int32_t width, std::int32_t
         m_bWindowGone = true;
         return false;
     }
-    m_gc = xcb_generate_id(m_pConnection);
+    m_gc = m_pX11->xcb_generate_id(m_pConnection);
     const std::uint32_t noExposures = 0;
-    xcb_create_gc(m_pConnection, m_gc, m_window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    m_pX11->xcb_create_gc(m_pConnection, m_gc, m_window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     m_presenter.setUp(m_pConnection, m_format, m_nWidth, m_nHeight, true);
-    xcb_map_window(m_pConnection, m_window);
-    xcb_flush(m_pConnection);
-    return !xcb_connection_has_error(m_pConnection);
+    m_pX11->xcb_map_window(m_pConnection, m_window);
+    m_pX11->xcb_flush(m_pConnection);
+    return !m_pX11->xcb_connection_has_error(m_pConnection);
 }
 
 bool CX11ChildWindow::checkConnection()
 {
-    if (!m_bDead && xcb_connection_has_error(m_pConnection))
+    if (!m_bDead && m_pX11->xcb_connection_has_error(m_pConnection))
         m_bDead = true;
     return !m_bDead;
 }
@@ -234,10 +241,10 @@ void CX11ChildWindow::setSize(std::int32_t width, std::int32_t height)
     m_nWidth = std::max(width, 1);
     m_nHeight = std::max(height, 1);
     const std::uint32_t size[] = {std::uint32_t(m_nWidth), std::uint32_t(m_nHeight)};
-    xcb_configure_window(m_pConnection, m_window,
-                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    m_pX11->xcb_configure_window(m_pConnection, m_window,
+                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     m_presenter.setUp(m_pConnection, m_format, m_nWidth, m_nHeight, true);
-    xcb_flush(m_pConnection);
+    m_pX11->xcb_flush(m_pConnection);
 }
 
 void CX11ChildWindow::present(const WindowImage& picture, const WindowArea& area)
@@ -251,7 +258,7 @@ void CX11ChildWindow::flush()
 {
     if (!checkConnection())
         return;
-    xcb_flush(m_pConnection);
+    m_pX11->xcb_flush(m_pConnection);
     checkConnection();
 }
 
@@ -259,16 +266,16 @@ void CX11ChildWindow::pollEvents()
 {
     if (!checkConnection())
         return;
-    if (xcb_generic_event_t* event = xcb_poll_for_event(m_pConnection))
+    if (xcb_generic_event_t* event = m_pX11->xcb_poll_for_event(m_pConnection))
     {
         do
         {
             handle(event);
             std::free(event);
-        } while (checkConnection() && (event = xcb_poll_for_event(m_pConnection)));
+        } while (checkConnection() && (event = m_pX11->xcb_poll_for_event(m_pConnection)));
         // What handling queued (grabs, focus) goes out at once.
         if (checkConnection())
-            xcb_flush(m_pConnection);
+            m_pX11->xcb_flush(m_pConnection);
     }
     if (m_nTimerDue != 0 && checkConnection() && tickCount() >= m_nTimerDue)
     {
@@ -410,12 +417,12 @@ void CX11ChildWindow::onButtonPress(const xcb_button_press_event_t& event)
     if (!(event.state & kHeldButtons) && !m_bGrabbed)
     {
         // The drag keeps coming to this window wherever the pointer goes until the release.
-        const auto cookie = xcb_grab_pointer(
+        const auto cookie = m_pX11->xcb_grab_pointer(
             m_pConnection, 0, m_window,
             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                 XCB_EVENT_MASK_POINTER_MOTION,
             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, event.time);
-        xcb_discard_reply(m_pConnection, cookie.sequence);
+        m_pX11->xcb_discard_reply(m_pConnection, cookie.sequence);
         m_bGrabbed = true;
     }
     m_pSink->onWindowMouseDown(x, y, bits);
@@ -431,7 +438,7 @@ void CX11ChildWindow::onButtonRelease(const xcb_button_release_event_t& event)
         std::uint16_t(event.state & kHeldButtons & ~(XCB_BUTTON_MASK_1 << (event.detail - 1)));
     if (!stillHeld && m_bGrabbed)
     {
-        xcb_ungrab_pointer(m_pConnection, event.time);
+        m_pX11->xcb_ungrab_pointer(m_pConnection, event.time);
         m_bGrabbed = false;
     }
     m_pSink->onWindowMouseUp(event.event_x, event.event_y, button | modifiersOf(event.state));
@@ -485,10 +492,10 @@ void CX11ChildWindow::showTooltip(const WindowImage& picture, std::int32_t point
     m_tooltip =
         WindowImage{m_tooltipPixels.data(), picture.nWidth, picture.nHeight, picture.nWidth * 4};
 
-    xcb_translate_coordinates_reply_t* onScreen = xcb_translate_coordinates_reply(
+    xcb_translate_coordinates_reply_t* onScreen = m_pX11->xcb_translate_coordinates_reply(
         m_pConnection,
-        xcb_translate_coordinates(m_pConnection, m_window, m_pScreen->root, std::int16_t(pointerX),
-                                  std::int16_t(pointerY)),
+        m_pX11->xcb_translate_coordinates(m_pConnection, m_window, m_pScreen->root,
+                                          std::int16_t(pointerX), std::int16_t(pointerY)),
         nullptr);
     if (!onScreen)
         return;
@@ -508,28 +515,30 @@ void CX11ChildWindow::showTooltip(const WindowImage& picture, std::int32_t point
 
     if (!m_popup)
     {
-        m_popup = xcb_generate_id(m_pConnection);
+        m_popup = m_pX11->xcb_generate_id(m_pConnection);
         const std::uint32_t values[] = {
             XCB_BACK_PIXMAP_NONE, 0, 1, 1, XCB_EVENT_MASK_EXPOSURE, m_pScreen->default_colormap};
-        xcb_create_window(m_pConnection, m_pScreen->root_depth, m_popup, m_pScreen->root, 0, 0,
-                          std::uint16_t(picture.nWidth), std::uint16_t(picture.nHeight), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_pScreen->root_visual,
-                          XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
-                              XCB_CW_SAVE_UNDER | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
-                          values);
+        m_pX11->xcb_create_window(m_pConnection, m_pScreen->root_depth, m_popup, m_pScreen->root, 0,
+                                  0, std::uint16_t(picture.nWidth), std::uint16_t(picture.nHeight),
+                                  0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_pScreen->root_visual,
+                                  XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL |
+                                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_SAVE_UNDER |
+                                      XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
+                                  values);
     }
     const std::uint32_t place[] = {std::uint32_t(left), std::uint32_t(top),
                                    std::uint32_t(picture.nWidth), std::uint32_t(picture.nHeight),
                                    XCB_STACK_MODE_ABOVE};
-    xcb_configure_window(m_pConnection, m_popup,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
-                         place);
+    m_pX11->xcb_configure_window(m_pConnection, m_popup,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                     XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT |
+                                     XCB_CONFIG_WINDOW_STACK_MODE,
+                                 place);
     m_popupPresenter.setUp(m_pConnection, m_format, picture.nWidth, picture.nHeight, false);
-    xcb_map_window(m_pConnection, m_popup);
+    m_pX11->xcb_map_window(m_pConnection, m_popup);
     m_bPopupShown = true;
     presentTooltip();
-    xcb_flush(m_pConnection);
+    m_pX11->xcb_flush(m_pConnection);
 }
 
 void CX11ChildWindow::presentTooltip()
@@ -547,8 +556,8 @@ void CX11ChildWindow::hideTooltip()
     m_bPopupShown = false;
     if (!checkConnection())
         return;
-    xcb_unmap_window(m_pConnection, m_popup);
-    xcb_flush(m_pConnection);
+    m_pX11->xcb_unmap_window(m_pConnection, m_popup);
+    m_pX11->xcb_flush(m_pConnection);
 }
 
 void CX11ChildWindow::startTimer(std::int32_t milliseconds)
@@ -560,8 +569,8 @@ void CX11ChildWindow::startTimer(std::int32_t milliseconds)
 
 xcb_window_t CX11ChildWindow::currentFocus()
 {
-    xcb_get_input_focus_reply_t* reply =
-        xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr);
+    xcb_get_input_focus_reply_t* reply = m_pX11->xcb_get_input_focus_reply(
+        m_pConnection, m_pX11->xcb_get_input_focus(m_pConnection), nullptr);
     const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
     std::free(reply);
     return focus;
@@ -580,8 +589,8 @@ void CX11ChildWindow::takeFocus()
             m_bHoldsFocus = true;
         }
     }
-    xcb_set_input_focus(m_pConnection, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
-    xcb_flush(m_pConnection);
+    m_pX11->xcb_set_input_focus(m_pConnection, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
+    m_pX11->xcb_flush(m_pConnection);
 }
 
 void CX11ChildWindow::releaseFocus()
@@ -593,9 +602,9 @@ void CX11ChildWindow::releaseFocus()
     // window that is gone by now makes an error that nobody waits for.
     if (currentFocus() == m_window)
     {
-        xcb_set_input_focus(m_pConnection, XCB_INPUT_FOCUS_PARENT, m_previousFocus,
-                            XCB_CURRENT_TIME);
-        xcb_flush(m_pConnection);
+        m_pX11->xcb_set_input_focus(m_pConnection, XCB_INPUT_FOCUS_PARENT, m_previousFocus,
+                                    XCB_CURRENT_TIME);
+        m_pX11->xcb_flush(m_pConnection);
     }
 }
 

@@ -7,6 +7,12 @@ namespace platform::x11
 
 namespace
 {
+bool loadXcb(Libraries& table)
+{
+    const CSharedLibrary library("libxcb.so.1");
+    return library.isLoaded() UNDULO_XCB_FUNCTIONS(UNDULO_TABLE_FIND);
+}
+
 bool loadShm(Libraries& table)
 {
     const CSharedLibrary library("libxcb-shm.so.0");
@@ -29,7 +35,8 @@ bool loadXkbcommonX11(Libraries& table)
 const Libraries* libraries()
 {
     static Libraries table;
-    static const bool loaded = loadShm(table) && loadXkbcommon(table) && loadXkbcommonX11(table);
+    static const bool loaded =
+        loadXcb(table) && loadShm(table) && loadXkbcommon(table) && loadXkbcommonX11(table);
     return loaded ? &table : nullptr;
 }
 

@@ -47,18 +47,21 @@ std::uint32_t PixelFormat::pack(std::uint8_t red, std::uint8_t green, std::uint8
 
 bool PixelFormat::ofScreen(const xcb_setup_t* setup, const xcb_screen_t* screen, PixelFormat& out)
 {
+    const Libraries* lib = libraries();
+    if (!lib)
+        return false;
     bool thirtyTwoBits = false;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
-         xcb_format_next(&formats))
+    for (auto formats = lib->xcb_setup_pixmap_formats_iterator(setup); formats.rem;
+         lib->xcb_format_next(&formats))
         if (formats.data->depth == screen->root_depth)
             thirtyTwoBits = formats.data->bits_per_pixel == 32;
     if (!thirtyTwoBits)
         return false;
-    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
-         xcb_depth_next(&depths))
+    for (auto depths = lib->xcb_screen_allowed_depths_iterator(screen); depths.rem;
+         lib->xcb_depth_next(&depths))
     {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
-             xcb_visualtype_next(&visuals))
+        for (auto visuals = lib->xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             lib->xcb_visualtype_next(&visuals))
         {
             const xcb_visualtype_t* visual = visuals.data;
             if (visual->visual_id != screen->root_visual)
@@ -90,22 +93,22 @@ void CPicturePresenter::setUp(xcb_connection_t* connection, const PixelFormat& f
                               std::int32_t width, std::int32_t height, bool tryShm)
 {
     release();
-    m_pConnection = connection;
+    m_pX11 = libraries();
+    m_pConnection = m_pX11 ? connection : nullptr;
+    if (!m_pConnection)
+        return;
     m_format = format;
     m_nWidth = std::max(width, 0);
     m_nHeight = std::max(height, 0);
-    m_nMaxRequestBytes = xcb_get_maximum_request_length(connection) * 4u;
+    m_nMaxRequestBytes = m_pX11->xcb_get_maximum_request_length(connection) * 4u;
     if (tryShm && m_nWidth > 0 && m_nHeight > 0)
         attachSharedMemory();
 }
 
 void CPicturePresenter::attachSharedMemory()
 {
-    const Libraries* libs = libraries();
-    if (!libs)
-        return;
     const xcb_query_extension_reply_t* extension =
-        xcb_get_extension_data(m_pConnection, libs->xcb_shm_id);
+        m_pX11->xcb_get_extension_data(m_pConnection, m_pX11->xcb_shm_id);
     if (!extension || !extension->present)
         return;
     const std::size_t bytes = std::size_t(m_nWidth) * std::size_t(m_nHeight) * 4;
@@ -118,20 +121,20 @@ void CPicturePresenter::attachSharedMemory()
         shmctl(id, IPC_RMID, nullptr);
         return;
     }
-    const xcb_shm_seg_t segment = xcb_generate_id(m_pConnection);
-    xcb_generic_error_t* error = xcb_request_check(
-        m_pConnection, libs->xcb_shm_attach_checked(m_pConnection, segment, std::uint32_t(id), 1));
+    const xcb_shm_seg_t segment = m_pX11->xcb_generate_id(m_pConnection);
+    xcb_generic_error_t* error = m_pX11->xcb_request_check(
+        m_pConnection,
+        m_pX11->xcb_shm_attach_checked(m_pConnection, segment, std::uint32_t(id), 1));
     // Marked for removal at once: the segment goes when both sides have detached, however the
     // process or the server ends.
     shmctl(id, IPC_RMID, nullptr);
-    if (error || xcb_connection_has_error(m_pConnection))
+    if (error || m_pX11->xcb_connection_has_error(m_pConnection))
     {
         // A display on another machine cannot see this machine's memory.
         std::free(error);
         shmdt(memory);
         return;
     }
-    m_pShm = libs;
     m_segment = segment;
     m_pShared = static_cast<std::uint32_t*>(memory);
 }
@@ -140,8 +143,8 @@ void CPicturePresenter::release()
 {
     if (m_pShared)
     {
-        if (!xcb_connection_has_error(m_pConnection))
-            m_pShm->xcb_shm_detach(m_pConnection, m_segment);
+        if (!m_pX11->xcb_connection_has_error(m_pConnection))
+            m_pX11->xcb_shm_detach(m_pConnection, m_segment);
         shmdt(m_pShared);
         m_pShared = nullptr;
         m_segment = 0;
@@ -166,7 +169,7 @@ void CPicturePresenter::convertRows(const WindowImage& picture, const WindowArea
 void CPicturePresenter::put(xcb_drawable_t drawable, xcb_gcontext_t gc, const WindowImage& picture,
                             const WindowArea& wanted)
 {
-    if (!m_pConnection || !picture.pPixels || xcb_connection_has_error(m_pConnection))
+    if (!m_pConnection || !picture.pPixels || m_pX11->xcb_connection_has_error(m_pConnection))
         return;
     const WindowArea area = clipped(wanted, picture, m_nWidth, m_nHeight);
     if (area.right <= area.left || area.bottom <= area.top)
@@ -177,7 +180,7 @@ void CPicturePresenter::put(xcb_drawable_t drawable, xcb_gcontext_t gc, const Wi
         // The segment mirrors the whole picture, so the server reads the area from its place.
         convertRows(picture, area, m_pShared + std::size_t(area.top) * m_nWidth + area.left,
                     m_nWidth);
-        m_pShm->xcb_shm_put_image(
+        m_pX11->xcb_shm_put_image(
             m_pConnection, drawable, gc, std::uint16_t(m_nWidth), std::uint16_t(m_nHeight),
             std::uint16_t(area.left), std::uint16_t(area.top), std::uint16_t(width),
             std::uint16_t(area.bottom - area.top), std::int16_t(area.left), std::int16_t(area.top),
@@ -196,10 +199,11 @@ void CPicturePresenter::put(xcb_drawable_t drawable, xcb_gcontext_t gc, const Wi
         const std::int32_t rows = piece.bottom - piece.top;
         m_scratch.resize(std::size_t(width) * std::size_t(rows));
         convertRows(picture, piece, m_scratch.data(), width);
-        xcb_put_image(m_pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc, std::uint16_t(width),
-                      std::uint16_t(rows), std::int16_t(piece.left), std::int16_t(piece.top), 0,
-                      m_format.nDepth, std::uint32_t(m_scratch.size() * 4),
-                      reinterpret_cast<const std::uint8_t*>(m_scratch.data()));
+        m_pX11->xcb_put_image(m_pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc,
+                              std::uint16_t(width), std::uint16_t(rows), std::int16_t(piece.left),
+                              std::int16_t(piece.top), 0, m_format.nDepth,
+                              std::uint32_t(m_scratch.size() * 4),
+                              reinterpret_cast<const std::uint8_t*>(m_scratch.data()));
     }
 }
 

@@ -59,13 +59,13 @@ private:
     void convertRows(const WindowImage& picture, const WindowArea& area, std::uint32_t* out,
                      std::int32_t outPixelsPerRow) const;
 
+    // The X11 libraries' functions, set with the connection.
+    const Libraries* m_pX11 = nullptr;
     xcb_connection_t* m_pConnection = nullptr;
     PixelFormat m_format;
     std::int32_t m_nWidth = 0;
     std::int32_t m_nHeight = 0;
     std::uint32_t m_nMaxRequestBytes = 0;
-    // The shared-memory functions, set with the segment.
-    const Libraries* m_pShm = nullptr;
     xcb_shm_seg_t m_segment = 0;
     std::uint32_t* m_pShared = nullptr;
     std::vector<std::uint32_t> m_scratch;

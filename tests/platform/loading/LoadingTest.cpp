@@ -1,5 +1,6 @@
 #include "XvfbServer.h"
 
+#include "platform/posix/SharedLibrary.h"
 #include "vst/AEffect.h"
 #include "vst/Opcodes.h"
 
@@ -16,9 +17,9 @@
 
 namespace
 {
-// What text needs, and what the window needs beyond libxcb.
+// What text needs, and what the window needs.
 const char* const kFontLibraries[] = {"libfontconfig.so.1", "libfreetype.so.6"};
-const char* const kWindowLibraries[] = {"libxcb-shm.so.0", "libxkbcommon.so.0",
+const char* const kWindowLibraries[] = {"libxcb.so.1", "libxcb-shm.so.0", "libxkbcommon.so.0",
                                         "libxkbcommon-x11.so.0"};
 
 intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
@@ -41,35 +42,62 @@ void expectLoaded(const char* const (&libraries)[N], bool loaded, const char* wh
         EXPECT_EQ(isLoaded(library), loaded) << library << " " << when;
 }
 
+// What this host calls of XCB, opened through the platform's loader only when the test reaches
+// the window: the program links no libxcb, so that it can tell whether the plug-in brings it.
+#define HOST_XCB_FUNCTIONS(X)                                                                      \
+    X(xcb_connect)                                                                                 \
+    X(xcb_connection_has_error)                                                                    \
+    X(xcb_disconnect)                                                                              \
+    X(xcb_get_setup)                                                                               \
+    X(xcb_setup_roots_iterator)                                                                    \
+    X(xcb_generate_id)                                                                             \
+    X(xcb_create_window)                                                                           \
+    X(xcb_map_window)                                                                              \
+    X(xcb_query_tree)                                                                              \
+    X(xcb_query_tree_reply)
+
+struct HostXcb
+{
+    HOST_XCB_FUNCTIONS(UNDULO_TABLE_MEMBER)
+};
+
+bool load(HostXcb& table)
+{
+    const platform::CSharedLibrary library("libxcb.so.1");
+    return library.isLoaded() HOST_XCB_FUNCTIONS(UNDULO_TABLE_FIND);
+}
+
 // A host's window on the display that DISPLAY names, and how many children it has.
 class HostWindow
 {
 public:
-    HostWindow() : m_pConnection(xcb_connect(nullptr, nullptr))
+    explicit HostWindow(const HostXcb& x) : m_x(x), m_pConnection(x.xcb_connect(nullptr, nullptr))
     {
-        if (xcb_connection_has_error(m_pConnection))
+        if (m_x.xcb_connection_has_error(m_pConnection))
             return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_pConnection)).data;
-        m_window = xcb_generate_id(m_pConnection);
-        xcb_create_window(m_pConnection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 400,
-                          400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        xcb_map_window(m_pConnection, m_window);
-        std::free(
-            xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
+        const xcb_screen_t* screen =
+            m_x.xcb_setup_roots_iterator(m_x.xcb_get_setup(m_pConnection)).data;
+        m_window = m_x.xcb_generate_id(m_pConnection);
+        m_x.xcb_create_window(m_pConnection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0,
+                              400, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0,
+                              nullptr);
+        m_x.xcb_map_window(m_pConnection, m_window);
     }
-    ~HostWindow() { xcb_disconnect(m_pConnection); }
+    ~HostWindow() { m_x.xcb_disconnect(m_pConnection); }
 
     xcb_window_t id() const { return m_window; }
+    // A round trip: what the server has, including everything sent before.
     int children()
     {
-        xcb_query_tree_reply_t* tree =
-            xcb_query_tree_reply(m_pConnection, xcb_query_tree(m_pConnection, m_window), nullptr);
-        const int count = tree ? xcb_query_tree_children_length(tree) : -1;
+        xcb_query_tree_reply_t* tree = m_x.xcb_query_tree_reply(
+            m_pConnection, m_x.xcb_query_tree(m_pConnection, m_window), nullptr);
+        const int count = tree ? tree->children_len : -1;
         std::free(tree);
         return count;
     }
 
 private:
+    const HostXcb& m_x;
     xcb_connection_t* m_pConnection;
     xcb_window_t m_window = 0;
 };
@@ -112,14 +140,16 @@ TEST(Loading, EachLibraryComesWithTheFirstUseThatNeedsIt)
 
     XvfbServer server;
     ASSERT_TRUE(server.isRunning());
-    HostWindow host;
+    HostXcb xcb;
+    ASSERT_TRUE(load(xcb));
+    HostWindow host(xcb);
     ASSERT_EQ(host.children(), 0);
     ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0,
                                  reinterpret_cast<void*>(std::uintptr_t(host.id())), 0.0f),
               1);
     effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(host.children(), 1) << "the editor's window did not open";
-    expectLoaded(kWindowLibraries, true, "not loaded by opening the window");
+    expectLoaded(kWindowLibraries, true, "not loaded with the window");
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(dlclose(library), 0);
