@@ -127,10 +127,10 @@ UNDULO_KERNEL_BODY void mixBlockBody(const float* pIn, const float* pSwept, floa
         }
     }
 }
-UNDULO_VECTOR_KERNEL(mixBlock,
-                     (const float* pIn, const float* pSwept, float* pOut, int32_t nFrames,
-                      MixGains gains),
-                     (pIn, pSwept, pOut, nFrames, gains))
+UNDULO_WIDE_VECTOR_KERNEL(mixBlock,
+                          (const float* pIn, const float* pSwept, float* pOut, int32_t nFrames,
+                           MixGains gains),
+                          (pIn, pSwept, pOut, nFrames, gains))
 } // namespace
 
 CDelayLineFX::CDelayLineFX(float fSampleRate, int32_t nBlockLength, int32_t nChannels,

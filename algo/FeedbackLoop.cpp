@@ -34,6 +34,23 @@ UNDULO_KERNEL_BODY void feedbackFrame(FeedbackLoop& l, float x, int32_t n)
 typedef float Floats __attribute__((vector_size(4 * kStretch)));
 typedef int32_t Integers __attribute__((vector_size(4 * kStretch)));
 
+// The same for nLanes lanes: kStretch, or twice that in the AVX-512 variants of the passes.
+template <int32_t nLanes> struct Lanes;
+template <> struct Lanes<kStretch>
+{
+    typedef Floats LaneFloats;
+    typedef Integers LaneIntegers;
+    typedef uint32_t Unsigned __attribute__((vector_size(4 * kStretch)));
+    static constexpr LaneIntegers kSteps = {0, 1, 2, 3, 4, 5, 6, 7};
+};
+template <> struct Lanes<2 * kStretch>
+{
+    typedef float LaneFloats __attribute__((vector_size(8 * kStretch)));
+    typedef int32_t LaneIntegers __attribute__((vector_size(8 * kStretch)));
+    typedef uint32_t Unsigned __attribute__((vector_size(8 * kStretch)));
+    static constexpr LaneIntegers kSteps = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+};
+
 // (fFirst, v[0], ..., v[kStretch - 2]): each lane gets the value of the frame before it.
 // UNDULO_ROTATE(v, s): lane k gets lane (k + s) mod kStretch of an Integers v.
 #if defined(__clang__)
@@ -257,10 +274,11 @@ UNDULO_KERNEL_BODY bool readSweptFrame(const SweptReads& r, int32_t n, int32_t t
     return true;
 }
 
-// CFracDLinear::limitModulation on every lane of m.
-UNDULO_KERNEL_BODY void limitLanes(Floats& m, float fDelay)
+// CFracDLinear::limitModulation on every lane of m (of any lane count).
+template <typename LaneFloats> UNDULO_KERNEL_BODY void limitLanes(LaneFloats& m, float fDelay)
 {
-    m = m < fDelay ? (m > -fDelay ? m : Floats{} + (1.0f - fDelay)) : Floats{} + (fDelay - 1.0f);
+    m = m < fDelay ? (m > -fDelay ? m : LaneFloats{} + (1.0f - fDelay))
+                   : LaneFloats{} + (fDelay - 1.0f);
 }
 
 // Whether any lane of a mask is set: the halves OR-ed, then the two 64-bit words.
@@ -350,44 +368,51 @@ UNDULO_KERNEL_BODY int32_t readSweptChecked(const SweptReads& r, int32_t nFrom, 
     return n - nFrom;
 }
 
-// The reads of readSweptChecked for frames nFrom to nTo - 1 (whole stretches) without a test
-// per stretch and without the wraps of the read position: what the tests need is gathered as
-// lowest and highest values, and only after the run does one test say whether every stretch
-// was as assumed. Assumed: each lane's lower index lies -1, 0 or 1 off the first lane's run
-// of the stretch, which starts from 1 to nBuffer - 10; then four plain loads serve the lanes,
-// no upper index wraps, and every read position lies from 0 to below nBuffer - 1, where its
-// wraps do nothing. And the first lane's index lies more than (its frame + 1) after the run's
-// first write position (counted around the ring) and at most nBuffer - 10 after it: then so
-// do the other lanes' indices within 1 of their frames, which is what readSweptChecked asks.
-// Returns false (with pSwept's frames of the run undefined) where an assumption fails.
-UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int32_t nTo)
+// The reads of readSweptChecked for frames nStart to nEnd - 1 (whole stretches of nLanes) of the
+// run from nFrom on, without a test per stretch and without the wraps of the read position:
+// what the tests need is gathered as lowest and highest values, and only after the run does one
+// test say whether every stretch was as assumed. Assumed: each lane's lower index lies -1, 0 or
+// 1 off the first lane's run of the stretch, which starts from 1 to nBuffer - nLanes - 2; then
+// four plain loads serve the lanes, no upper index wraps, and every read position lies from 0
+// to below nBuffer - 1, where its wraps do nothing. And the first lane's index lies more than
+// (its frame + 1) after the run's first write position (counted around the ring) and at most
+// nBuffer - nLanes - 2 after it: then so do the other lanes' indices within 1 of their frames,
+// which is what readSweptChecked asks. Returns false (with pSwept's frames nStart to nEnd - 1
+// undefined) where an assumption fails.
+template <int32_t nLanes>
+UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int32_t nStart,
+                                        int32_t nEnd)
 {
-    typedef uint32_t Unsigned __attribute__((vector_size(4 * kStretch)));
+    typedef typename Lanes<nLanes>::LaneFloats LaneFloats;
+    typedef typename Lanes<nLanes>::LaneIntegers LaneIntegers;
+    typedef typename Lanes<nLanes>::Unsigned Unsigned;
     const float fDelay = r.fDelay;
     const int32_t nBuffer = r.nBuffer;
     const int32_t nWrite = r.nWrite;
-    const int32_t nHighestLoad = nBuffer - 10;
+    const int32_t nHighestLoad = nBuffer - nLanes - 2;
     const float fBase = r.fBase;
     const float* __restrict pRing = r.pRing;
     const float* __restrict pLfo = r.pLfo;
     float* __restrict pSwept = r.pSwept;
-    const Integers steps = {0, 1, 2, 3, 4, 5, 6, 7};
-    Floats offsets = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
+    const LaneIntegers steps = Lanes<nLanes>::kSteps;
+    // Frame t of the run reads at fBase + (t + 1): exact small integers.
+    LaneFloats offsets =
+        static_cast<float>(nStart - nFrom + 1) + __builtin_convertvector(steps, LaneFloats);
     // The highest lane offset + 1 (as unsigned: at most 2 where the offsets are -1 to 1).
     Unsigned offsetSpread = {};
     // The first lanes' lowest (position after the first write - frame) and highest position
-    // after the first write; whether a first lane's index lay outside 1 to nBuffer - 10.
+    // after the first write; whether a first lane's index lay outside 1 to nHighestLoad.
     int32_t nAheadLowest = INT32_MAX;
     int32_t nAfterHighest = 0;
     int32_t nMoved = 0;
-    for (int32_t n = nFrom; n < nTo; n += kStretch)
+    for (int32_t n = nStart; n < nEnd; n += nLanes)
     {
-        Floats m;
+        LaneFloats m;
         std::memcpy(&m, pLfo + n, sizeof(m));
         limitLanes(m, fDelay);
-        const Floats p = m + (fBase + offsets);
-        const Integers lower = __builtin_convertvector(p, Integers);
-        const Floats weight = p - __builtin_convertvector(lower, Floats);
+        const LaneFloats p = m + (fBase + offsets);
+        const LaneIntegers lower = __builtin_convertvector(p, LaneIntegers);
+        const LaneFloats weight = p - __builtin_convertvector(lower, LaneFloats);
         const int32_t nLower = lower[0];
         const int32_t nLoad = std::min(std::max(nLower, 1), nHighestLoad);
         nMoved |= nLoad ^ nLower;
@@ -395,22 +420,22 @@ UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int3
         nAfter += nAfter < 0 ? nBuffer : 0;
         nAheadLowest = std::min(nAheadLowest, nAfter - (n - nFrom));
         nAfterHighest = std::max(nAfterHighest, nAfter);
-        const Integers off = lower - (nLoad + steps);
+        const LaneIntegers off = lower - (nLoad + steps);
         const Unsigned spread = (Unsigned)(off + 1);
         offsetSpread = spread > offsetSpread ? spread : offsetSpread;
-        Floats before, at, next, afterNext;
+        LaneFloats before, at, next, afterNext;
         std::memcpy(&before, pRing + nLoad - 1, sizeof(before));
         std::memcpy(&at, pRing + nLoad, sizeof(at));
         std::memcpy(&next, pRing + nLoad + 1, sizeof(next));
         std::memcpy(&afterNext, pRing + nLoad + 2, sizeof(afterNext));
-        const Floats a = off < 0 ? before : (off > 0 ? next : at);
-        const Floats b = off < 0 ? at : (off > 0 ? afterNext : next);
-        const Floats y = (b - a) * weight + a;
+        const LaneFloats a = off < 0 ? before : (off > 0 ? next : at);
+        const LaneFloats b = off < 0 ? at : (off > 0 ? afterNext : next);
+        const LaneFloats y = (b - a) * weight + a;
         std::memcpy(pSwept + n, &y, sizeof(y));
-        offsets += static_cast<float>(kStretch);
+        offsets += static_cast<float>(nLanes);
     }
-    bool bAsAssumed = nMoved == 0 && nAheadLowest >= 2 && nAfterHighest <= nBuffer - 10;
-    for (int32_t k = 0; k < kStretch; ++k)
+    bool bAsAssumed = nMoved == 0 && nAheadLowest >= 2 && nAfterHighest <= nHighestLoad;
+    for (int32_t k = 0; k < nLanes; ++k)
         bAsAssumed = bAsAssumed && offsetSpread[k] <= 2u;
     return bAsAssumed;
 }
@@ -423,6 +448,8 @@ constexpr int32_t kMinAtOnce = 2 * kStretch;
 constexpr int32_t kAtOnceMargin = 2 * kStretch;
 constexpr int32_t kCheckedBetweenGuesses = 8 * kStretch;
 
+// The swept reads of a run, nLanes frames at a time where they go without a test per stretch.
+template <int32_t nLanes>
 UNDULO_KERNEL_BODY void readSweptRunInBody(const SweptReads& r, int32_t nFrom, int32_t nTo,
                                            bool& bGuess, int32_t& nDone)
 {
@@ -433,17 +460,23 @@ UNDULO_KERNEL_BODY void readSweptRunInBody(const SweptReads& r, int32_t nFrom, i
     }
     // The first frame's read. A read that keeps as far behind its write reaches the limit after
     // nBuffer - 2 - (its position after the first write position) frames, and one that moves
-    // on by a frame per frame the end of the plain loads after nBuffer - 10 - its index.
+    // on by a frame per frame the end of the plain loads after nBuffer - nLanes - 2 - its index.
     const float m = CFracDLinear::limitModulation(r.pLfo[nFrom], r.fDelay);
     const CFracDLinear::Interpolation at =
         CFracDLinear::interpolationAt(r.fBase + 1.0f, m, r.nBuffer);
     int32_t nAfter = at.nLower - r.nWrite;
     nAfter += nAfter < 0 ? r.nBuffer : 0;
-    const int32_t nRoom = std::min(r.nBuffer - 2 - nAfter, r.nBuffer - 10 - at.nLower);
+    const int32_t nRoom = std::min(r.nBuffer - 2 - nAfter, r.nBuffer - nLanes - 2 - at.nLower);
     const int32_t nCount = std::min(nTo - nFrom, nRoom - kAtOnceMargin) & ~(kStretch - 1);
     if (nCount >= kMinAtOnce && at.nLower > kAtOnceMargin)
     {
-        if (readSweptAtOnce(r, nFrom, nFrom + nCount))
+        // Whole stretches of nLanes, then one of kStretch where that is left.
+        const int32_t nWide = nCount & ~(nLanes - 1);
+        bool bAsAssumed = readSweptAtOnce<nLanes>(r, nFrom, nFrom, nFrom + nWide);
+        if (nLanes > kStretch && nWide < nCount)
+            bAsAssumed =
+                bAsAssumed && readSweptAtOnce<kStretch>(r, nFrom, nFrom + nWide, nFrom + nCount);
+        if (bAsAssumed)
         {
             // The rest of a run that ends with a part of a stretch, frame by frame.
             int32_t n = nFrom + nCount;
@@ -473,14 +506,32 @@ UNDULO_KERNEL_BODY void feedbackPassFrame(FeedbackPass& f, const float* pIn, int
     f.fPostGainState = (f.fDelayGain * y) * f.fPostGainFeedback;
 }
 
+// Frames k to k + nLanes - 1 of a piece, each from the states of the frame before it.
+template <int32_t nLanes>
+UNDULO_KERNEL_BODY void feedbackPassLanes(const FeedbackPass& f, const float* pIn, int32_t k,
+                                          float* pWrite, float* pBlendWrite,
+                                          const float* pBlendRead)
+{
+    typedef typename Lanes<nLanes>::LaneFloats LaneFloats;
+    LaneFloats x, y, blendOut;
+    std::memcpy(&x, pIn + k, sizeof(x));
+    std::memcpy(&y, f.pSwept + k - 1, sizeof(y));
+    std::memcpy(&blendOut, pBlendRead + k - 1, sizeof(blendOut));
+    const LaneFloats u = x - f.fBlendFeedback * blendOut + f.fFeedback * y +
+                         (f.fDelayGain * y) * f.fPostGainFeedback;
+    std::memcpy(pWrite + k, &u, sizeof(u));
+    std::memcpy(pBlendWrite + k, &u, sizeof(u));
+}
+
 // The loop in pieces without a wrap of the swept write, the blend write or the blend read
-// position. In a piece, after its first frame, eight frames at a time take the states of the
+// position. In a piece, after its first frame, nLanes frames at a time take the states of the
 // frame before each of them from offset loads of the swept outputs and the blend ring: the
-// blend reads of the eight lie at least kMinBlendReach frames back, so all of them were
-// written before the eight frames write theirs. The blend ring position a frame reads is not
-// the one it writes (the delay is shorter than the ring), so its read may follow its write.
-UNDULO_KERNEL_BODY void runFeedbackPassInBody(FeedbackPass& pass, const float* pIn, int32_t nFrom,
-                                              int32_t nTo)
+// blend reads of the nLanes lie at least nLanes - 1 frames back, so all of them were written
+// before the nLanes frames write theirs. The blend ring position a frame reads is not the one it
+// writes (the delay is shorter than the ring), so its read may follow its write.
+template <int32_t nLanes>
+UNDULO_KERNEL_BODY void runFeedbackPassLanes(FeedbackPass& pass, const float* pIn, int32_t nFrom,
+                                             int32_t nTo)
 {
     FeedbackPass f = pass;
     const float fDelayGain = f.fDelayGain;
@@ -499,16 +550,12 @@ UNDULO_KERNEL_BODY void runFeedbackPassInBody(FeedbackPass& pass, const float* p
         const float* pBlendRead = f.pBlendRing + f.nBlendRead - n;
         feedbackPassFrame(f, pIn, n, pWrite, pBlendWrite, pBlendRead);
         int32_t k = n + 1;
-        for (; k + kStretch <= nEnd; k += kStretch)
+        for (; k + nLanes <= nEnd; k += nLanes)
+            feedbackPassLanes<nLanes>(f, pIn, k, pWrite, pBlendWrite, pBlendRead);
+        if (nLanes > kStretch && k + kStretch <= nEnd)
         {
-            Floats x, y, blendOut;
-            std::memcpy(&x, pIn + k, sizeof(x));
-            std::memcpy(&y, pSwept + k - 1, sizeof(y));
-            std::memcpy(&blendOut, pBlendRead + k - 1, sizeof(blendOut));
-            const Floats u = x - fBlendFeedback * blendOut + fFeedback * y +
-                             (fDelayGain * y) * fPostGainFeedback;
-            std::memcpy(pWrite + k, &u, sizeof(u));
-            std::memcpy(pBlendWrite + k, &u, sizeof(u));
+            feedbackPassLanes<kStretch>(f, pIn, k, pWrite, pBlendWrite, pBlendRead);
+            k += kStretch;
         }
         if (k > n + 1)
         {
@@ -528,13 +575,27 @@ UNDULO_KERNEL_BODY void runFeedbackPassInBody(FeedbackPass& pass, const float* p
     }
     pass = f;
 }
-UNDULO_VECTOR_KERNEL(runFeedbackPassIn,
-                     (FeedbackPass & pass, const float* pIn, int32_t nFrom, int32_t nTo),
-                     (pass, pIn, nFrom, nTo))
-UNDULO_VECTOR_KERNEL(readSweptRunIn,
-                     (const SweptReads& r, int32_t nFrom, int32_t nTo, bool& bGuess,
-                      int32_t& nDone),
-                     (r, nFrom, nTo, bGuess, nDone))
+
+// The pass nLanes frames at a time where the blend delay reaches that far back, else kStretch
+// frames at a time (kMinBlendReach suffices for them).
+template <int32_t nLanes>
+UNDULO_KERNEL_BODY void runFeedbackPassInBody(FeedbackPass& pass, const float* pIn, int32_t nFrom,
+                                              int32_t nTo)
+{
+    int32_t nBlendBack = pass.nBlendWrite - pass.nBlendRead;
+    nBlendBack += nBlendBack <= 0 ? pass.nBlendRing : 0;
+    if (nLanes > kStretch && nBlendBack < nLanes - 1)
+        runFeedbackPassLanes<kStretch>(pass, pIn, nFrom, nTo);
+    else
+        runFeedbackPassLanes<nLanes>(pass, pIn, nFrom, nTo);
+}
+UNDULO_WIDE_LANES_KERNEL(runFeedbackPassIn,
+                         (FeedbackPass & pass, const float* pIn, int32_t nFrom, int32_t nTo),
+                         (pass, pIn, nFrom, nTo))
+UNDULO_WIDE_LANES_KERNEL(readSweptRunIn,
+                         (const SweptReads& r, int32_t nFrom, int32_t nTo, bool& bGuess,
+                          int32_t& nDone),
+                         (r, nFrom, nTo, bGuess, nDone))
 
 UNDULO_VECTOR_KERNEL(runFeedback,
                      (FeedbackLoop & loop, const float* pIn, int32_t nFrom, int32_t nTo),

@@ -36,8 +36,8 @@ UNDULO_KERNEL_BODY void copyFiniteBody(float* __restrict pTo, const float* __res
         pTo[n] = selectFloat(bFinite, pFrom[n], 0.0f);
     }
 }
-UNDULO_VECTOR_KERNEL(copyFinite, (float* pTo, const float* pFrom, int32_t nFrames),
-                     (pTo, pFrom, nFrames))
+UNDULO_WIDE_VECTOR_KERNEL(copyFinite, (float* pTo, const float* pFrom, int32_t nFrames),
+                          (pTo, pFrom, nFrames))
 
 // A sample rate below 1 Hz has no meaning; it is taken as 1 Hz so that every delay keeps a
 // ring of positive length and a non-negative delay.

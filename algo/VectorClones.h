@@ -10,7 +10,9 @@
 //
 // UNDULO_VECTOR_KERNEL(name, (parameters), (arguments)) defines name(parameters), which runs
 // the always-inlined nameBody(arguments) in the variant that fits; UNDULO_WIDE_VECTOR_KERNEL
-// does the same with an AVX-512 variant besides (8 doubles a register).
+// does the same with an AVX-512 variant besides (8 doubles a register). UNDULO_WIDE_LANES_KERNEL
+// is the wide one for a nameBody that is a template on its lane count (of 32-bit values): 16 in
+// the AVX-512 variant, 8 in the others.
 
 enum class VectorLevel : int32_t
 {
@@ -72,6 +74,29 @@ inline bool vectorLevelUsable(VectorLevel level)
         else                                                                                       \
             name##Baseline arguments;                                                              \
     }
+#define UNDULO_WIDE_LANES_KERNEL(name, parameters, arguments)                                      \
+    __attribute__((target("avx2"))) void name##Avx2 parameters                                     \
+    {                                                                                              \
+        name##Body<8> arguments;                                                                   \
+    }                                                                                              \
+    void name##Baseline parameters                                                                 \
+    {                                                                                              \
+        name##Body<8> arguments;                                                                   \
+    }                                                                                              \
+    __attribute__((                                                                                \
+        target("avx512f,avx512dq,avx512vl,prefer-vector-width=512"))) void name##Avx512 parameters \
+    {                                                                                              \
+        name##Body<16> arguments;                                                                  \
+    }                                                                                              \
+    void name parameters                                                                           \
+    {                                                                                              \
+        if (vectorLevelUsable(VectorLevel::Avx512))                                                \
+            name##Avx512 arguments;                                                                \
+        else if (vectorLevelUsable(VectorLevel::Avx2))                                             \
+            name##Avx2 arguments;                                                                  \
+        else                                                                                       \
+            name##Baseline arguments;                                                              \
+    }
 #else
 inline bool vectorLevelUsable(VectorLevel level)
 {
@@ -86,4 +111,9 @@ inline bool vectorLevelUsable(VectorLevel level)
     }
 #define UNDULO_WIDE_VECTOR_KERNEL(name, parameters, arguments)                                     \
     UNDULO_VECTOR_KERNEL(name, parameters, arguments)
+#define UNDULO_WIDE_LANES_KERNEL(name, parameters, arguments)                                      \
+    void name parameters                                                                           \
+    {                                                                                              \
+        name##Body<8> arguments;                                                                   \
+    }
 #endif

@@ -1,4 +1,5 @@
 #include "algo/CDelayLineFX.h"
+#include "tests/support/VectorLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -208,125 +209,136 @@ TEST(DelayLineFXTest, OneChannelGivesTheSameBitsAsTheFirstOfTwo)
 // The one-channel loop computes several frames at once wherever both delays reach far enough
 // back, frame by frame elsewhere. Random scenarios (short delays and full depth, where the
 // swept delay reaches only a frame or two back, as well as long ones; glides of both delays;
-// calls of any length) must give the bits of the general loop's first channel.
+// calls of any length) must give the bits of the general loop's first channel, in every
+// variant of the vector kernels.
 TEST(DelayLineFXTest, OneChannelLoopGivesTheGeneralLoopsBitsInRandomScenarios)
 {
     constexpr int nBlocks = 12;
-    for (unsigned nSeed = 1; nSeed <= 30; ++nSeed)
-    {
-        SCOPED_TRACE(nSeed);
-        std::mt19937 random(nSeed);
-        const auto uniform = [&](float fLow, float fHigh)
-        { return std::uniform_real_distribution<float>(fLow, fHigh)(random); };
-        CDelayLineFX stereo(44100.0f, kBlock, 2, 25.0f, 0.0f, 10);
-        CDelayLineFX mono(44100.0f, kBlock, 1, 25.0f, 0.0f, 10);
-        // A fresh random set of settings, the same for both units.
-        const auto change = [&](bool bAll)
+    for (const VectorLevel level : vectorLevelsHere())
+        for (unsigned nSeed = 1; nSeed <= 30; ++nSeed)
         {
-            const float fDelay = random() % 3 == 0 ? uniform(0.0f, 0.3f) : uniform(0.0f, 25.0f);
-            const float fDepth = random() % 3 == 0 ? 1.0f : uniform(0.0f, 1.0f);
-            const float fRate = uniform(0.0f, 10.0f);
-            const auto nShape = static_cast<int32_t>(random() % 3);
-            const float fBlendDelay = uniform(0.0f, 5.0f);
-            const float fWet = uniform(0.0f, 1.0f);
-            const float fBlend = uniform(0.0f, 0.8f);
-            const float fGlide = uniform(0.0f, 100.0f);
-            for (CDelayLineFX* pFx : {&stereo, &mono})
+            const VectorLevelCap cap(level);
+            SCOPED_TRACE(testing::Message()
+                         << "level " << static_cast<int>(level) << " seed " << nSeed);
+            std::mt19937 random(nSeed);
+            const auto uniform = [&](float fLow, float fHigh)
+            { return std::uniform_real_distribution<float>(fLow, fHigh)(random); };
+            CDelayLineFX stereo(44100.0f, kBlock, 2, 25.0f, 0.0f, 10);
+            CDelayLineFX mono(44100.0f, kBlock, 1, 25.0f, 0.0f, 10);
+            // A fresh random set of settings, the same for both units.
+            const auto change = [&](bool bAll)
             {
-                if (bAll)
+                const float fDelay = random() % 3 == 0 ? uniform(0.0f, 0.3f) : uniform(0.0f, 25.0f);
+                const float fDepth = random() % 3 == 0 ? 1.0f : uniform(0.0f, 1.0f);
+                const float fRate = uniform(0.0f, 10.0f);
+                const auto nShape = static_cast<int32_t>(random() % 3);
+                const float fBlendDelay = uniform(0.0f, 5.0f);
+                const float fWet = uniform(0.0f, 1.0f);
+                const float fBlend = uniform(0.0f, 0.8f);
+                const float fGlide = uniform(0.0f, 100.0f);
+                for (CDelayLineFX* pFx : {&stereo, &mono})
                 {
-                    pFx->setGlideTimes(fGlide);
-                    pFx->setFeedback(0.03f);
-                    pFx->setPostGainFeedback(0.03f);
-                    pFx->setDelayGain(0.71f);
-                    pFx->setOutputGain(1.0f);
+                    if (bAll)
+                    {
+                        pFx->setGlideTimes(fGlide);
+                        pFx->setFeedback(0.03f);
+                        pFx->setPostGainFeedback(0.03f);
+                        pFx->setDelayGain(0.71f);
+                        pFx->setOutputGain(1.0f);
+                    }
+                    pFx->setDelay(fDelay);
+                    pFx->setDepth(fDepth);
+                    pFx->setRate(fRate);
+                    pFx->setShape(nShape);
+                    pFx->setBlendDelay(fBlendDelay);
+                    pFx->setWet(fWet);
+                    pFx->setBlendFeedback(fBlend);
+                    pFx->setChannelPhase(0.0f, 0); // both units glide, like two channels do
                 }
-                pFx->setDelay(fDelay);
-                pFx->setDepth(fDepth);
-                pFx->setRate(fRate);
-                pFx->setShape(nShape);
-                pFx->setBlendDelay(fBlendDelay);
-                pFx->setWet(fWet);
-                pFx->setBlendFeedback(fBlend);
-                pFx->setChannelPhase(0.0f, 0); // both units glide, like two channels do
-            }
-        };
-        change(true);
-        const auto left = noise(nBlocks, nSeed);
-        std::vector<float> right(left.size(), 0.5f), outL(left.size()), outR(left.size());
-        std::vector<float> outMono(left.size());
-        for (int nBlock = 0; nBlock < nBlocks; ++nBlock)
-        {
-            if (nBlock > 0 && random() % 3 == 0)
-                change(false);
-            for (int32_t nFrom = 0; nFrom < kBlock;)
+            };
+            change(true);
+            const auto left = noise(nBlocks, nSeed);
+            std::vector<float> right(left.size(), 0.5f), outL(left.size()), outR(left.size());
+            std::vector<float> outMono(left.size());
+            for (int nBlock = 0; nBlock < nBlocks; ++nBlock)
             {
-                const auto nTo = std::min<int32_t>(kBlock, nFrom + 1 + random() % 700);
-                const size_t nPos = static_cast<size_t>(nBlock) * kBlock + nFrom;
-                float* ppIn[2] = {const_cast<float*>(left.data()) + nPos, right.data() + nPos};
-                float* ppOut[2] = {outL.data() + nPos, outR.data() + nPos};
-                stereo.process(ppIn, ppOut, nTo - nFrom);
-                float* pOut = outMono.data() + nPos;
-                mono.process(ppIn, &pOut, nTo - nFrom);
-                nFrom = nTo;
+                if (nBlock > 0 && random() % 3 == 0)
+                    change(false);
+                for (int32_t nFrom = 0; nFrom < kBlock;)
+                {
+                    const auto nTo = std::min<int32_t>(kBlock, nFrom + 1 + random() % 700);
+                    const size_t nPos = static_cast<size_t>(nBlock) * kBlock + nFrom;
+                    float* ppIn[2] = {const_cast<float*>(left.data()) + nPos, right.data() + nPos};
+                    float* ppOut[2] = {outL.data() + nPos, outR.data() + nPos};
+                    stereo.process(ppIn, ppOut, nTo - nFrom);
+                    float* pOut = outMono.data() + nPos;
+                    mono.process(ppIn, &pOut, nTo - nFrom);
+                    nFrom = nTo;
+                }
             }
+            for (size_t i = 0; i < left.size(); ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), std::bit_cast<uint32_t>(outMono[i]))
+                    << i;
         }
-        for (size_t i = 0; i < left.size(); ++i)
-            ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), std::bit_cast<uint32_t>(outMono[i])) << i;
-    }
 }
 
 // Runs in passes read the swept delay only where every read of the run lies before the run's
-// first write, and the blend delay eight frames at a time only where it reaches at least seven
-// frames back. Fixed reaches around those limits (depth 0: the swept read stays D behind its
-// write) and slowly swept ones must give the bits of the general loop's first channel, on
-// either side of every limit.
+// first write, and the blend delay eight (in the AVX-512 variant sixteen) frames at a time only
+// where it reaches at least seven (fifteen) frames back. Fixed reaches around those limits
+// (depth 0: the swept read stays D behind its write) and slowly swept ones must give the bits
+// of the general loop's first channel, on either side of every limit, in every variant.
 TEST(DelayLineFXTest, OneChannelPassesGiveTheGeneralLoopsBitsAtTheirReachLimits)
 {
     constexpr float kRate = 44100.0f;
     constexpr int nBlocks = 3;
     const auto left = noise(nBlocks, 7);
     const std::vector<float> right(left.size(), 0.5f);
-    for (int32_t nBlendFrames : {5, 6, 7, 8, 9, 110})
-        for (int32_t nSwept = 0; nSwept <= 44; ++nSwept)
-            for (float fDepth : {0.0f, 0.02f})
-            {
-                SCOPED_TRACE(testing::Message() << nBlendFrames << " " << nSwept << " " << fDepth);
-                CDelayLineFX stereo(kRate, kBlock, 2, 25.0f, 0.0f, 10);
-                CDelayLineFX mono(kRate, kBlock, 1, 25.0f, 0.0f, 10);
-                for (CDelayLineFX* pFx : {&stereo, &mono})
+    for (const VectorLevel level : vectorLevelsHere())
+        for (int32_t nBlendFrames : {5, 6, 7, 8, 9, 14, 15, 16, 110})
+            for (int32_t nSwept = 0; nSwept <= 44; ++nSwept)
+                for (float fDepth : {0.0f, 0.02f})
                 {
-                    // Short glides: both delays are there after 1014 frames.
-                    pFx->setGlideTimes(1.0f);
-                    pFx->setFeedback(0.03f);
-                    pFx->setPostGainFeedback(0.03f);
-                    pFx->setDelayGain(0.71f);
-                    pFx->setOutputGain(1.0f);
-                    pFx->setBlendFeedback(0.4f);
-                    pFx->setWet(0.7f);
-                    pFx->setBlendDelay((static_cast<float>(nBlendFrames) + 0.5f) * 1000.0f / kRate);
-                    pFx->setDepth(fDepth);
-                    pFx->setRate(2.0f);
-                    pFx->setShape(2);
-                    pFx->setDelay((static_cast<float>(nSwept) + 0.5f) * 1000.0f / kRate);
-                    pFx->setChannelPhase(0.0f, 0);
+                    const VectorLevelCap cap(level);
+                    SCOPED_TRACE(testing::Message()
+                                 << "level " << static_cast<int>(level) << " " << nBlendFrames
+                                 << " " << nSwept << " " << fDepth);
+                    CDelayLineFX stereo(kRate, kBlock, 2, 25.0f, 0.0f, 10);
+                    CDelayLineFX mono(kRate, kBlock, 1, 25.0f, 0.0f, 10);
+                    for (CDelayLineFX* pFx : {&stereo, &mono})
+                    {
+                        // Short glides: both delays are there after 1014 frames.
+                        pFx->setGlideTimes(1.0f);
+                        pFx->setFeedback(0.03f);
+                        pFx->setPostGainFeedback(0.03f);
+                        pFx->setDelayGain(0.71f);
+                        pFx->setOutputGain(1.0f);
+                        pFx->setBlendFeedback(0.4f);
+                        pFx->setWet(0.7f);
+                        pFx->setBlendDelay((static_cast<float>(nBlendFrames) + 0.5f) * 1000.0f /
+                                           kRate);
+                        pFx->setDepth(fDepth);
+                        pFx->setRate(2.0f);
+                        pFx->setShape(2);
+                        pFx->setDelay((static_cast<float>(nSwept) + 0.5f) * 1000.0f / kRate);
+                        pFx->setChannelPhase(0.0f, 0);
+                    }
+                    std::vector<float> outL(left.size()), outR(left.size()), outMono(left.size());
+                    std::mt19937 random(static_cast<unsigned>(nSwept));
+                    for (size_t nFrom = 0; nFrom < left.size();)
+                    {
+                        const size_t nTo = std::min(left.size(), nFrom + 1 + random() % 900);
+                        float* ppIn[2] = {const_cast<float*>(left.data()) + nFrom,
+                                          const_cast<float*>(right.data()) + nFrom};
+                        float* ppOut[2] = {outL.data() + nFrom, outR.data() + nFrom};
+                        const auto nFrames = static_cast<int32_t>(nTo - nFrom);
+                        stereo.process(ppIn, ppOut, nFrames);
+                        float* pOut = outMono.data() + nFrom;
+                        mono.process(ppIn, &pOut, nFrames);
+                        nFrom = nTo;
+                    }
+                    for (size_t i = 0; i < left.size(); ++i)
+                        ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]),
+                                  std::bit_cast<uint32_t>(outMono[i]))
+                            << i;
                 }
-                std::vector<float> outL(left.size()), outR(left.size()), outMono(left.size());
-                std::mt19937 random(static_cast<unsigned>(nSwept));
-                for (size_t nFrom = 0; nFrom < left.size();)
-                {
-                    const size_t nTo = std::min(left.size(), nFrom + 1 + random() % 900);
-                    float* ppIn[2] = {const_cast<float*>(left.data()) + nFrom,
-                                      const_cast<float*>(right.data()) + nFrom};
-                    float* ppOut[2] = {outL.data() + nFrom, outR.data() + nFrom};
-                    const auto nFrames = static_cast<int32_t>(nTo - nFrom);
-                    stereo.process(ppIn, ppOut, nFrames);
-                    float* pOut = outMono.data() + nFrom;
-                    mono.process(ppIn, &pOut, nFrames);
-                    nFrom = nTo;
-                }
-                for (size_t i = 0; i < left.size(); ++i)
-                    ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), std::bit_cast<uint32_t>(outMono[i]))
-                        << i;
-            }
 }

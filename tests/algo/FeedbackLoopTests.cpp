@@ -1,5 +1,6 @@
 #include "algo/CFracDLinear.h"
 #include "algo/FeedbackLoop.h"
+#include "tests/support/VectorLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@ bool writtenInRun(int32_t nPosition, int32_t nWrite, int32_t t, int32_t nBuffer)
             return true;
     return false;
 }
-} // namespace
 
 // The swept reads of a run, with and without the guess of how far the run may go: every frame
 // they return must read only positions written before the run, with the bits of
@@ -26,7 +26,7 @@ bool writtenInRun(int32_t nPosition, int32_t nWrite, int32_t t, int32_t nBuffer)
 // frame by frame and a guess from the first frame goes too far; over many start distances and
 // ramps the first frame inside falls on every frame of a stretch, and the tests must stop at
 // the stretch that holds it.
-TEST(FeedbackLoopTest, SweptRunsReadOnlyBeforeTheirFirstWrite)
+void expectSweptRunsReadOnlyBeforeTheirFirstWrite()
 {
     constexpr int32_t nBuffer = 512;
     constexpr int32_t nFrames = 256;
@@ -81,4 +81,17 @@ TEST(FeedbackLoopTest, SweptRunsReadOnlyBeforeTheirFirstWrite)
                 nEndsInside += bStretchInside && !inside(nDone);
             }
     EXPECT_GT(nEndsInside, 100);
+}
+} // namespace
+
+// The above in every variant of the vector kernels (the AVX-512 one reads sixteen frames at a
+// time).
+TEST(FeedbackLoopTest, SweptRunsReadOnlyBeforeTheirFirstWrite)
+{
+    for (const VectorLevel level : vectorLevelsHere())
+    {
+        const VectorLevelCap cap(level);
+        SCOPED_TRACE(testing::Message() << "level " << static_cast<int>(level));
+        expectSweptRunsReadOnlyBeforeTheirFirstWrite();
+    }
 }
