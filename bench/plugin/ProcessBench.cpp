@@ -1,0 +1,125 @@
+// Processing through the shipped library's processReplacing as undulo-host drives it: a mono
+// signal in, the output zeroed before each call, host blocks of 512 or 4096 frames. "streamed"
+// walks through 60 s of audio in memory (the host's chunks are new memory each time); "cached"
+// reuses one block's buffers, so that only the call and the effect are left. Streamed against
+// cached is what fresh memory costs the effect; 512 against 4096 what each call costs beyond
+// its frames.
+#include "vst/AEffect.h"
+#include "vst/Opcodes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <random>
+#include <vector>
+
+namespace
+{
+using Entry = AEffect* (*)(audioMasterCallback);
+
+constexpr int64_t kStreamedFrames = 60 * 44100;
+
+intptr_t benchHost(AEffect* /*effect*/, int32_t opcode, int32_t /*index*/, intptr_t /*value*/,
+                   void* /*ptr*/, float /*opt*/)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+AEffect* resumedEffect(int32_t nBlock)
+{
+    const char* other = std::getenv("UNDULO_BENCH_PLUGIN");
+    void* library = dlopen(other && *other ? other : UNDULO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    const auto entry = library ? reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain")) : nullptr;
+    AEffect* effect = entry ? entry(benchHost) : nullptr;
+    if (!effect || !effect->processReplacing || effect->numInputs != 1 || effect->numOutputs != 1)
+        return nullptr;
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, nBlock, nullptr, 0.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    return effect;
+}
+
+void closeEffect(AEffect* effect)
+{
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+std::vector<float> noise(int64_t nFrames)
+{
+    std::vector<float> samples(static_cast<size_t>(nFrames));
+    std::minstd_rand random(7);
+    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+    for (float& sample : samples)
+        sample = uniform(random);
+    return samples;
+}
+
+// One call of a host block: the output zeroed, then processReplacing.
+void processBlock(AEffect* effect, float* pIn, float* pOut, int32_t nFrames)
+{
+    float* inputs[1] = {pIn};
+    float* outputs[1] = {pOut};
+    std::fill_n(pOut, nFrames, 0.0f);
+    effect->processReplacing(effect, inputs, outputs, nFrames);
+}
+
+void processingStreamed(benchmark::State& state)
+{
+    const auto nBlock = static_cast<int32_t>(state.range(0));
+    AEffect* effect = resumedEffect(nBlock);
+    if (!effect)
+    {
+        state.SkipWithError("the plug-in library makes no mono effect");
+        return;
+    }
+    std::vector<float> in = noise(kStreamedFrames);
+    std::vector<float> out(in.size());
+    for (auto _ : state)
+    {
+        for (int64_t n = 0; n < kStreamedFrames; n += nBlock)
+        {
+            const auto nFrames =
+                static_cast<int32_t>(std::min<int64_t>(nBlock, kStreamedFrames - n));
+            processBlock(effect, in.data() + n, out.data() + n, nFrames);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kStreamedFrames);
+    closeEffect(effect);
+}
+BENCHMARK(processingStreamed)
+    ->Name("processing 60 s mono, streamed")
+    ->ArgName("block")
+    ->Arg(512)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond);
+
+void processingCached(benchmark::State& state)
+{
+    const auto nBlock = static_cast<int32_t>(state.range(0));
+    AEffect* effect = resumedEffect(nBlock);
+    if (!effect)
+    {
+        state.SkipWithError("the plug-in library makes no mono effect");
+        return;
+    }
+    std::vector<float> in = noise(nBlock);
+    std::vector<float> out(in.size());
+    for (auto _ : state)
+    {
+        processBlock(effect, in.data(), out.data(), nBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * nBlock);
+    closeEffect(effect);
+}
+BENCHMARK(processingCached)
+    ->Name("processing one block, cached")
+    ->ArgName("block")
+    ->Arg(512)
+    ->Arg(4096);
+} // namespace
