@@ -1,11 +1,11 @@
 #include "toolkit/CBitmap.h"
 
 #include "platform/Module.h"
+#include "platform/Png.h"
 #include "platform/Resources.h"
 #include "toolkit/CDrawContext.h"
 #include "toolkit/PixelBlend.h"
-
-#include <png.h>
+#include "toolkit/PngHeader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -89,16 +89,17 @@ CBitmap* CBitmap::fromFile(const std::string& path)
 namespace
 {
 // Reads the signature and the chunks before the first image data into `image`; false (with
-// nothing left to free) for no PNG, a damaged header or a size beyond the limits.
-bool beginRead(png_image& image, const void* pngData, std::size_t size)
+// nothing left to free) for no PNG, a damaged header, a size beyond the limits or no libpng.
+bool beginRead(const platform::PngFunctions& png, png_image& image, const void* pngData,
+               std::size_t size)
 {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!pngData || size == 0 || !png_image_begin_read_from_memory(&image, pngData, size))
+    if (!pngData || size == 0 || !png.png_image_begin_read_from_memory(&image, pngData, size))
         return false;
     if (!acceptableSize(image.width, image.height))
     {
-        png_image_free(&image);
+        png.png_image_free(&image);
         return false;
     }
     return true;
@@ -109,12 +110,12 @@ bool CBitmap::readSize(const void* pngData, std::size_t size, std::int32_t& widt
                        std::int32_t& height)
 {
     width = height = 0;
-    png_image image;
-    if (!beginRead(image, pngData, size))
+    std::uint32_t headerWidth = 0, headerHeight = 0;
+    if (!readPngHeaderSize(pngData, size, headerWidth, headerHeight) ||
+        !acceptableSize(headerWidth, headerHeight))
         return false;
-    png_image_free(&image);
-    width = static_cast<std::int32_t>(image.width);
-    height = static_cast<std::int32_t>(image.height);
+    width = static_cast<std::int32_t>(headerWidth);
+    height = static_cast<std::int32_t>(headerHeight);
     return true;
 }
 
@@ -134,14 +135,15 @@ bool CBitmap::decode(const void* pngData, std::size_t size)
     m_nWidth = m_nHeight = 0;
     m_pixels.clear();
     m_nOpaque = -1;
+    const platform::PngFunctions* png = platform::png();
     png_image image;
-    if (!beginRead(image, pngData, size))
+    if (!png || !beginRead(*png, image, pngData, size))
         return false;
     image.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    if (!png->png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
     {
-        png_image_free(&image);
+        png->png_image_free(&image);
         return false;
     }
     m_nWidth = static_cast<std::int32_t>(image.width);

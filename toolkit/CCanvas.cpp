@@ -1,6 +1,6 @@
 #include "toolkit/CCanvas.h"
 
-#include <png.h>
+#include "platform/Png.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,12 +69,15 @@ bool CCanvas::encodePng(std::vector<std::uint8_t>& out) const
     out.clear();
     if (m_nWidth <= 0 || m_nHeight <= 0)
         return false;
+    const platform::PngFunctions* png = platform::png();
+    if (!png)
+        return false;
     png_image image = describe(m_nWidth, m_nHeight);
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, m_pixels.data(), 0, nullptr))
+    if (!png->png_image_write_to_memory(&image, nullptr, &size, 0, m_pixels.data(), 0, nullptr))
         return false;
     out.resize(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, m_pixels.data(), 0, nullptr))
+    if (!png->png_image_write_to_memory(&image, out.data(), &size, 0, m_pixels.data(), 0, nullptr))
     {
         out.clear();
         return false;

@@ -31,6 +31,15 @@ std::vector<std::uint8_t> pngOf(const CCanvas& canvas)
     return bytes;
 }
 
+// The header's checksum made to match its fields again.
+std::vector<std::uint8_t> withHeaderChecksum(std::vector<std::uint8_t> png)
+{
+    const uLong crc = crc32(0, png.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
 // The same PNG with its header claiming another size (and a matching checksum).
 std::vector<std::uint8_t> withClaimedSize(std::vector<std::uint8_t> png, std::uint32_t width,
                                           std::uint32_t height)
@@ -41,10 +50,15 @@ std::vector<std::uint8_t> withClaimedSize(std::vector<std::uint8_t> png, std::ui
         png[16 + i] = std::uint8_t(width >> (24 - 8 * i));
         png[20 + i] = std::uint8_t(height >> (24 - 8 * i));
     }
-    const uLong crc = crc32(0, png.data() + 12, 17);
-    for (int i = 0; i < 4; ++i)
-        png[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
-    return png;
+    return withHeaderChecksum(png);
+}
+
+// The same PNG with one byte of the header's fields (from the width on) changed.
+std::vector<std::uint8_t> withHeaderByte(std::vector<std::uint8_t> png, int field,
+                                         std::uint8_t value)
+{
+    png[16 + static_cast<std::size_t>(field)] = value;
+    return withHeaderChecksum(png);
 }
 } // namespace
 
@@ -125,6 +139,15 @@ TEST(CBitmapTest, ReadSizeTakesTheSizeFromTheHeaderAloneAndRefusesWhatTheDecoder
         {"cut inside the header", {png.begin(), png.begin() + 20}, false, 0, 0},
         {"header checksum damaged", badChecksum, false, 0, 0},
         {"beyond the decoder's limits", withClaimedSize(png, 60000, 60000), false, 0, 0},
+        {"width 0", withClaimedSize(png, 0, 4), false, 0, 0},
+        // The canvas writes 8-bit RGBA (colour type 6), which has no 4-bit depth.
+        {"a bit depth that the colour type lacks", withHeaderByte(png, 8, 4), false, 0, 0},
+        {"an unknown colour type", withHeaderByte(png, 9, 5), false, 0, 0},
+        {"an unknown compression method", withHeaderByte(png, 10, 1), false, 0, 0},
+        {"an unknown filter method", withHeaderByte(png, 11, 1), false, 0, 0},
+        {"an unknown interlace method", withHeaderByte(png, 12, 2), false, 0, 0},
+        {"Adam7 interlacing, which decoders take", withHeaderByte(png, 12, 1), true, 6, 4},
+        {"16 bits per channel", withHeaderByte(png, 8, 16), true, 6, 4},
         // Nothing after the header is read, so rows that the data lacks go unnoticed.
         {"more rows claimed than the data holds", withClaimedSize(png, 6, 400), true, 6, 400},
     };
@@ -135,6 +158,13 @@ TEST(CBitmapTest, ReadSizeTakesTheSizeFromTheHeaderAloneAndRefusesWhatTheDecoder
         EXPECT_EQ(CBitmap::readSize(c.bytes.data(), c.bytes.size(), width, height), c.read);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
+        // What the header alone refuses, decoding refuses too.
+        if (!c.read)
+        {
+            CBitmap* bitmap = new CBitmap(c.bytes.data(), c.bytes.size());
+            EXPECT_FALSE(bitmap->isLoaded());
+            bitmap->forget();
+        }
     }
     std::int32_t width = -1, height = -1;
     EXPECT_FALSE(CBitmap::readSize(-12345, width, height));

@@ -17,7 +17,8 @@
 
 namespace
 {
-// What text needs, and what the window needs.
+// What the bitmaps need, what text needs, and what the window needs.
+const char* const kBitmapLibraries[] = {"libpng16.so.16", "libz.so.1"};
 const char* const kFontLibraries[] = {"libfontconfig.so.1", "libfreetype.so.6"};
 const char* const kWindowLibraries[] = {"libxcb.so.1", "libxcb-shm.so.0", "libxkbcommon.so.0",
                                         "libxkbcommon-x11.so.0"};
@@ -103,12 +104,13 @@ private:
 };
 } // namespace
 
-// A host that loads the plug-in, scans it and processes audio pays for none of the fonts' and
-// the window's libraries; the editor drawing its texts in memory brings in the fonts' alone,
-// and its window on a display the window's. Each step runs once per process, so they are one
-// test in a program of their own.
+// A host that loads the plug-in, scans it and processes audio pays for none of the bitmaps',
+// the fonts' and the window's libraries; the editor drawing in memory brings in the bitmaps'
+// and the fonts' alone, and its window on a display the window's. Each step runs once per
+// process, so they are one test in a program of their own.
 TEST(Loading, EachLibraryComesWithTheFirstUseThatNeedsIt)
 {
+    expectLoaded(kBitmapLibraries, false, "is brought by this host itself");
     expectLoaded(kFontLibraries, false, "is brought by this host itself");
     expectLoaded(kWindowLibraries, false, "is brought by this host itself");
 
@@ -127,6 +129,7 @@ TEST(Loading, EachLibraryComesWithTheFirstUseThatNeedsIt)
     float* outputs[] = {outLeft.data(), outRight.data()};
     effect->processReplacing(effect, inputs, outputs, 512);
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+    expectLoaded(kBitmapLibraries, false, "loaded with the plug-in");
     expectLoaded(kFontLibraries, false, "loaded with the plug-in");
     expectLoaded(kWindowLibraries, false, "loaded with the plug-in");
 
@@ -135,6 +138,7 @@ TEST(Loading, EachLibraryComesWithTheFirstUseThatNeedsIt)
     ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, &notAWindow, 0.0f), 1);
     effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    expectLoaded(kBitmapLibraries, true, "not loaded by drawing the bitmaps");
     expectLoaded(kFontLibraries, true, "not loaded by drawing text");
     expectLoaded(kWindowLibraries, false, "loaded without a window");
 
