@@ -2,8 +2,7 @@
 
 #include "host/CHostError.h"
 #include "host/PngFile.h"
-
-#include <xcb/xcb.h>
+#include "host/posix/XcbFunctions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +12,17 @@
 
 namespace
 {
+// The functions, once a window has opened (its constructor checked them).
+const XcbFunctions& xcb()
+{
+    return *findXcbFunctions();
+}
+
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
+    const XcbFunctions& x = xcb();
+    xcb_intern_atom_reply_t* reply = x.xcb_intern_atom_reply(
+        connection, x.xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
         nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
@@ -41,59 +47,63 @@ CEditorWindow::CEditorWindow(const std::string& title, int width, int height)
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         throw CHostError("no display to open the editor on (DISPLAY is not set)");
-    m_pConnection = xcb_connect(display, nullptr);
-    if (xcb_connection_has_error(m_pConnection))
+    if (!findXcbFunctions())
+        throw CHostError("cannot open the display: libxcb.so.1 is not available");
+    const XcbFunctions& x = xcb();
+    m_pConnection = x.xcb_connect(display, nullptr);
+    if (x.xcb_connection_has_error(m_pConnection))
     {
-        xcb_disconnect(m_pConnection);
+        x.xcb_disconnect(m_pConnection);
         throw CHostError(std::string("cannot open the display ") + display);
     }
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_pConnection)).data;
-    m_window = xcb_generate_id(m_pConnection);
+    xcb_screen_t* screen = x.xcb_setup_roots_iterator(x.xcb_get_setup(m_pConnection)).data;
+    m_window = x.xcb_generate_id(m_pConnection);
     const std::uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(m_pConnection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0,
-                      std::uint16_t(m_nWidth), std::uint16_t(m_nHeight), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    x.xcb_create_window(m_pConnection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0,
+                        std::uint16_t(m_nWidth), std::uint16_t(m_nHeight), 0,
+                        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                        XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
 
     const xcb_atom_t utf8 = internAtom(m_pConnection, "UTF8_STRING");
     const xcb_atom_t netName = internAtom(m_pConnection, "_NET_WM_NAME");
-    xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME,
-                        XCB_ATOM_STRING, 8, std::uint32_t(title.size()), title.data());
+    x.xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME,
+                          XCB_ATOM_STRING, 8, std::uint32_t(title.size()), title.data());
     if (utf8 && netName)
-        xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, netName, utf8, 8,
-                            std::uint32_t(title.size()), title.data());
+        x.xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, netName, utf8, 8,
+                              std::uint32_t(title.size()), title.data());
     const char className[] = "undulo-host\0undulo-host";
-    xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS,
-                        XCB_ATOM_STRING, 8, sizeof(className), className);
+    x.xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS,
+                          XCB_ATOM_STRING, 8, sizeof(className), className);
 
     SizeHints hints{};
     hints.flags = kMinSizeHint | kMaxSizeHint;
     hints.minWidth = hints.maxWidth = m_nWidth;
     hints.minHeight = hints.maxHeight = m_nHeight;
-    xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS,
-                        XCB_ATOM_WM_SIZE_HINTS, 32, sizeof(hints) / 4, &hints);
+    x.xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS,
+                          XCB_ATOM_WM_SIZE_HINTS, 32, sizeof(hints) / 4, &hints);
 
     // The window manager's close button becomes a message instead of a killed connection.
     const xcb_atom_t protocols = internAtom(m_pConnection, "WM_PROTOCOLS");
     m_deleteAtom = internAtom(m_pConnection, "WM_DELETE_WINDOW");
     if (protocols && m_deleteAtom)
-        xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, protocols,
-                            XCB_ATOM_ATOM, 32, 1, &m_deleteAtom);
+        x.xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, protocols,
+                              XCB_ATOM_ATOM, 32, 1, &m_deleteAtom);
 
-    xcb_map_window(m_pConnection, m_window);
+    x.xcb_map_window(m_pConnection, m_window);
     // The window exists on the server before the editor makes its child in it.
     std::free(
-        xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
+        x.xcb_get_input_focus_reply(m_pConnection, x.xcb_get_input_focus(m_pConnection), nullptr));
 }
 
 CEditorWindow::~CEditorWindow()
 {
-    if (!xcb_connection_has_error(m_pConnection))
+    const XcbFunctions& x = xcb();
+    if (!x.xcb_connection_has_error(m_pConnection))
     {
-        xcb_destroy_window(m_pConnection, m_window);
-        xcb_flush(m_pConnection);
+        x.xcb_destroy_window(m_pConnection, m_window);
+        x.xcb_flush(m_pConnection);
     }
-    xcb_disconnect(m_pConnection);
+    x.xcb_disconnect(m_pConnection);
 }
 
 void* CEditorWindow::getHandle() const
@@ -103,11 +113,12 @@ void* CEditorWindow::getHandle() const
 
 bool CEditorWindow::pollEvents()
 {
+    const XcbFunctions& x = xcb();
     while (m_bOpen)
     {
-        if (xcb_connection_has_error(m_pConnection))
+        if (x.xcb_connection_has_error(m_pConnection))
             m_bOpen = false;
-        xcb_generic_event_t* event = m_bOpen ? xcb_poll_for_event(m_pConnection) : nullptr;
+        xcb_generic_event_t* event = m_bOpen ? x.xcb_poll_for_event(m_pConnection) : nullptr;
         if (!event)
             break;
         switch (event->response_type & 0x7F)
@@ -133,26 +144,27 @@ bool CEditorWindow::pollEvents()
 
 void CEditorWindow::savePng(const std::string& path) const
 {
-    xcb_get_image_reply_t* image =
-        xcb_get_image_reply(m_pConnection,
-                            xcb_get_image(m_pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, 0,
-                                          std::uint16_t(m_nWidth), std::uint16_t(m_nHeight), ~0u),
-                            nullptr);
+    const XcbFunctions& x = xcb();
+    xcb_get_image_reply_t* image = x.xcb_get_image_reply(
+        m_pConnection,
+        x.xcb_get_image(m_pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, 0,
+                        std::uint16_t(m_nWidth), std::uint16_t(m_nHeight), ~0u),
+        nullptr);
     if (!image)
         throw CHostError("cannot read the editor window's picture");
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> owned(image, &std::free);
-    const xcb_setup_t* setup = xcb_get_setup(m_pConnection);
+    const xcb_setup_t* setup = x.xcb_get_setup(m_pConnection);
     bool thirtyTwoBits = false;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
-         xcb_format_next(&formats))
+    for (auto formats = x.xcb_setup_pixmap_formats_iterator(setup); formats.rem;
+         x.xcb_format_next(&formats))
         if (formats.data->depth == image->depth)
             thirtyTwoBits = formats.data->bits_per_pixel == 32;
     if (!thirtyTwoBits || image->depth < 24 ||
-        xcb_get_image_data_length(image) < m_nWidth * m_nHeight * 4)
+        x.xcb_get_image_data_length(image) < m_nWidth * m_nHeight * 4)
         throw CHostError("the display's pixel format is not one that can be saved");
 
     // True-colour pixels of 32 bits: red, green and blue in the high, middle and low bytes.
-    const std::uint8_t* data = xcb_get_image_data(image);
+    const std::uint8_t* data = x.xcb_get_image_data(image);
     const bool lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
     std::vector<std::uint8_t> rgb(std::size_t(m_nWidth) * m_nHeight * 3);
     for (int i = 0; i < m_nWidth * m_nHeight; ++i)

@@ -1,0 +1,6 @@
+#include "host/PngWriter.h"
+
+PngWriteToFile findPngWriter()
+{
+    return &png_image_write_to_file;
+}
