@@ -6,3 +6,6 @@
 
 // One member of a table: a pointer of the function's (or variable's) own type, null until set.
 #define UNDULO_TABLE_MEMBER(name) decltype(&::name) name = nullptr;
+
+// One member of a table's initialiser where the library is linked in: the function itself.
+#define UNDULO_TABLE_LINKED(name) &::name,

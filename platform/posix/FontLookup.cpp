@@ -28,12 +28,6 @@ struct FontconfigFunctions
     UNDULO_FONTCONFIG_FUNCTIONS(UNDULO_TABLE_MEMBER)
 };
 
-bool load(FontconfigFunctions& table)
-{
-    const platform::CSharedLibrary library("libfontconfig.so.1");
-    return library.isLoaded() UNDULO_FONTCONFIG_FUNCTIONS(UNDULO_TABLE_FIND);
-}
-
 // fontconfig through a configuration of our own, created when the first font is needed and
 // destroyed when this library unloads. fontconfig itself is never finalised, since the host may
 // use it; it is never unloaded either (the library is opened for good), so that its
@@ -55,7 +49,8 @@ public:
         if (!m_pConfig && !m_bFailed)
         {
             static FontconfigFunctions table;
-            m_pFc = load(table) ? &table : nullptr;
+            m_pFc = UNDULO_FILL_TABLE("libfontconfig.so.1", UNDULO_FONTCONFIG_FUNCTIONS) ? &table
+                                                                                         : nullptr;
             m_pConfig = m_pFc ? m_pFc->FcInitLoadConfigAndFonts() : nullptr;
             m_bFailed = m_pConfig == nullptr;
         }

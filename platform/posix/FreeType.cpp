@@ -5,19 +5,10 @@
 namespace platform
 {
 
-namespace
-{
-bool load(FreeTypeFunctions& table)
-{
-    const CSharedLibrary library("libfreetype.so.6");
-    return library.isLoaded() UNDULO_FREETYPE_FUNCTIONS(UNDULO_TABLE_FIND);
-}
-} // namespace
-
 const FreeTypeFunctions* freeType()
 {
     static FreeTypeFunctions table;
-    static const bool loaded = load(table);
+    static const bool loaded = UNDULO_FILL_TABLE("libfreetype.so.6", UNDULO_FREETYPE_FUNCTIONS);
     return loaded ? &table : nullptr;
 }
 

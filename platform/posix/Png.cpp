@@ -5,19 +5,10 @@
 namespace platform
 {
 
-namespace
-{
-bool load(PngFunctions& table)
-{
-    const CSharedLibrary library("libpng16.so.16");
-    return library.isLoaded() UNDULO_PNG_FUNCTIONS(UNDULO_TABLE_FIND);
-}
-} // namespace
-
 const PngFunctions* png()
 {
     static PngFunctions table;
-    static const bool loaded = load(table);
+    static const bool loaded = UNDULO_FILL_TABLE("libpng16.so.16", UNDULO_PNG_FUNCTIONS);
     return loaded ? &table : nullptr;
 }
 

@@ -35,3 +35,12 @@ private:
 // Looks up one member of `table` in `library`, as a link of a chain joined with &&: a table is
 // usable only when every one of its members was found.
 #define UNDULO_TABLE_FIND(name) &&library.find(#name, table.name)
+
+// Fills the members that LIST names in the `table` in scope from the library `soname`; true
+// when the library and every one of them were found.
+#define UNDULO_FILL_TABLE(soname, LIST)                                                            \
+    [&]                                                                                            \
+    {                                                                                              \
+        const platform::CSharedLibrary library(soname);                                            \
+        return library.isLoaded() LIST(UNDULO_TABLE_FIND);                                         \
+    }()

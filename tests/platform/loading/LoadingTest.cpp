@@ -64,8 +64,7 @@ struct HostXcb
 
 bool load(HostXcb& table)
 {
-    const platform::CSharedLibrary library("libxcb.so.1");
-    return library.isLoaded() HOST_XCB_FUNCTIONS(UNDULO_TABLE_FIND);
+    return UNDULO_FILL_TABLE("libxcb.so.1", HOST_XCB_FUNCTIONS);
 }
 
 // A host's window on the display that DISPLAY names, and how many children it has.
