@@ -1,3 +1,4 @@
+#include "tests/support/LoadedLibraries.h"
 #include "vst/AEffect.h"
 #include "vst/Opcodes.h"
 
@@ -7,19 +8,6 @@
 
 namespace
 {
-intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-bool isLoaded(const char* library)
-{
-    void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
-
 // One life of the plug-in in a host: load, open the editor and draw it (which needs a font),
 // close everything, unload.
 void liveOnce()
@@ -29,7 +17,7 @@ void liveOnce()
     auto entry =
         reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
     ASSERT_NE(entry, nullptr);
-    AEffect* effect = entry(&hostCallback);
+    AEffect* effect = entry(&versionOnlyHost);
     ASSERT_NE(effect, nullptr);
     int parent = 0; // the frame draws into memory: any parent handle will do
     EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, &parent, 0.0f), 1);
@@ -37,7 +25,7 @@ void liveOnce()
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     ASSERT_EQ(dlclose(library), 0);
-    ASSERT_FALSE(isLoaded(UNDULO_PLUGIN_PATH)) << "the library stayed loaded";
+    ASSERT_FALSE(isLibraryLoaded(UNDULO_PLUGIN_PATH)) << "the library stayed loaded";
 }
 } // namespace
 
@@ -47,10 +35,11 @@ void liveOnce()
 // the 21 lives at exit in the sanitizer build.
 TEST(Unload, RepeatedLivesLoseNothingAndLeaveFontconfigLoaded)
 {
-    ASSERT_FALSE(isLoaded("libfontconfig.so.1")) << "this host must not bring fontconfig itself";
+    ASSERT_FALSE(isLibraryLoaded("libfontconfig.so.1"))
+        << "this host must not bring fontconfig itself";
     liveOnce();
-    EXPECT_TRUE(isLoaded("libfontconfig.so.1"));
+    EXPECT_TRUE(isLibraryLoaded("libfontconfig.so.1"));
     for (int life = 0; life < 20; ++life)
         liveOnce();
-    EXPECT_TRUE(isLoaded("libfontconfig.so.1"));
+    EXPECT_TRUE(isLibraryLoaded("libfontconfig.so.1"));
 }

@@ -1,6 +1,7 @@
 #include "XvfbServer.h"
 
 #include "platform/posix/SharedLibrary.h"
+#include "tests/support/LoadedLibraries.h"
 #include "vst/AEffect.h"
 #include "vst/Opcodes.h"
 
@@ -23,24 +24,11 @@ const char* const kFontLibraries[] = {"libfontconfig.so.1", "libfreetype.so.6"};
 const char* const kWindowLibraries[] = {"libxcb.so.1", "libxcb-shm.so.0", "libxkbcommon.so.0",
                                         "libxkbcommon-x11.so.0"};
 
-intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-bool isLoaded(const char* library)
-{
-    void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
-
 template <std::size_t N>
 void expectLoaded(const char* const (&libraries)[N], bool loaded, const char* when)
 {
     for (const char* library : libraries)
-        EXPECT_EQ(isLoaded(library), loaded) << library << " " << when;
+        EXPECT_EQ(isLibraryLoaded(library), loaded) << library << " " << when;
 }
 
 // What this host calls of XCB, opened through the platform's loader only when the test reaches
@@ -118,7 +106,7 @@ TEST(Loading, EachLibraryComesWithTheFirstUseThatNeedsIt)
     auto entry =
         reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
     ASSERT_NE(entry, nullptr);
-    AEffect* effect = entry(&hostCallback);
+    AEffect* effect = entry(&versionOnlyHost);
     ASSERT_NE(effect, nullptr);
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
