@@ -371,17 +371,19 @@ UNDULO_KERNEL_BODY int32_t readSweptChecked(const SweptReads& r, int32_t nFrom, 
 // The reads of readSweptChecked for frames nStart to nEnd - 1 (whole stretches of nLanes) of the
 // run from nFrom on, without a test per stretch and without the wraps of the read position:
 // what the tests need is gathered as lowest and highest values, and only after the run does one
-// test say whether every stretch was as assumed. Assumed: each lane's lower index lies -1, 0 or
-// 1 off the first lane's run of the stretch, which starts from 1 to nBuffer - nLanes - 2; then
-// four plain loads serve the lanes, no upper index wraps, and every read position lies from 0
-// to below nBuffer - 1, where its wraps do nothing. And the first lane's index lies more than
+// test say whether every stretch was as assumed. Every read position gets the wrap fWrap (0,
+// or -nBuffer or nBuffer where the first frame's read wraps that way). Assumed: each lane's
+// lower index lies -1, 0 or 1 off the first lane's run of the stretch, which starts from 1 to
+// nBuffer - nLanes - 2; then four plain loads serve the lanes, no upper index wraps, and every
+// read position is one that takes the wrap fWrap (any other would be at least nBuffer - nLanes
+// - 2 positions off, or below 0). And the first lane's index lies more than
 // (its frame + 1) after the run's first write position (counted around the ring) and at most
 // nBuffer - nLanes - 2 after it: then so do the other lanes' indices within 1 of their frames,
 // which is what readSweptChecked asks. Returns false (with pSwept's frames nStart to nEnd - 1
 // undefined) where an assumption fails.
 template <int32_t nLanes>
 UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int32_t nStart,
-                                        int32_t nEnd)
+                                        int32_t nEnd, float fWrap)
 {
     typedef typename Lanes<nLanes>::LaneFloats LaneFloats;
     typedef typename Lanes<nLanes>::LaneIntegers LaneIntegers;
@@ -410,7 +412,9 @@ UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int3
         LaneFloats m;
         std::memcpy(&m, pLfo + n, sizeof(m));
         limitLanes(m, fDelay);
-        const LaneFloats p = m + (fBase + offsets);
+        // (The sum of m and a position from 1 on is never -0, so adding 0 leaves it as it is;
+        // x + -nBuffer is x - nBuffer.)
+        const LaneFloats p = (m + (fBase + offsets)) + fWrap;
         const LaneIntegers lower = __builtin_convertvector(p, LaneIntegers);
         const LaneFloats weight = p - __builtin_convertvector(lower, LaneFloats);
         const int32_t nLower = lower[0];
@@ -464,6 +468,10 @@ UNDULO_KERNEL_BODY void readSweptRunInBody(const SweptReads& r, int32_t nFrom, i
     const float m = CFracDLinear::limitModulation(r.pLfo[nFrom], r.fDelay);
     const CFracDLinear::Interpolation at =
         CFracDLinear::interpolationAt(r.fBase + 1.0f, m, r.nBuffer);
+    // The wrap of the first frame's read position, which the others of the run take too.
+    const float fBuffer = static_cast<float>(r.nBuffer);
+    const float fFirst = m + (r.fBase + 1.0f);
+    const float fWrap = fFirst >= fBuffer ? -fBuffer : (fFirst < 0.0f ? fBuffer : 0.0f);
     int32_t nAfter = at.nLower - r.nWrite;
     nAfter += nAfter < 0 ? r.nBuffer : 0;
     const int32_t nRoom = std::min(r.nBuffer - 2 - nAfter, r.nBuffer - nLanes - 2 - at.nLower);
@@ -472,10 +480,10 @@ UNDULO_KERNEL_BODY void readSweptRunInBody(const SweptReads& r, int32_t nFrom, i
     {
         // Whole stretches of nLanes, then one of kStretch where that is left.
         const int32_t nWide = nCount & ~(nLanes - 1);
-        bool bAsAssumed = readSweptAtOnce<nLanes>(r, nFrom, nFrom, nFrom + nWide);
+        bool bAsAssumed = readSweptAtOnce<nLanes>(r, nFrom, nFrom, nFrom + nWide, fWrap);
         if (nLanes > kStretch && nWide < nCount)
-            bAsAssumed =
-                bAsAssumed && readSweptAtOnce<kStretch>(r, nFrom, nFrom + nWide, nFrom + nCount);
+            bAsAssumed = bAsAssumed &&
+                         readSweptAtOnce<kStretch>(r, nFrom, nFrom + nWide, nFrom + nCount, fWrap);
         if (bAsAssumed)
         {
             // The rest of a run that ends with a part of a stretch, frame by frame.
