@@ -4,7 +4,6 @@
 #include "algo/VectorClones.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace
@@ -15,22 +14,6 @@ constexpr float kCrossfadeBelow = 0.1f;
 constexpr int32_t kShortReachFrames = 64;
 // Shorter runs in passes than this (where the swept read stops them) are not worth their set-up.
 constexpr int32_t kMinPassFrames = 16;
-
-// Outside a glide the base position only steps by 1.0, and Sweep::step gives fBase + (t + 1)
-// for the frame t steps on. How many frames from fBase on that holds for, at least 1: within
-// one binade at or above 1 (and below the ring's end) every step is exact, and the step that
-// leaves it is the one rounding.
-int32_t exactSteps(float fBase, int32_t nBuffer)
-{
-    const float fBuffer = static_cast<float>(nBuffer);
-    if (!(fBase >= 1.0f && fBase < fBuffer))
-        return 1;
-    const float fBinadeEnd =
-        std::bit_cast<float>((std::bit_cast<uint32_t>(fBase) & 0x7f800000u) + 0x00800000u);
-    const double fRoom =
-        static_cast<double>(std::min(fBinadeEnd, fBuffer)) - static_cast<double>(fBase);
-    return static_cast<int32_t>(std::min(std::ceil(fRoom), 1073741824.0));
-}
 
 int32_t servedChannels(int32_t nChannels)
 {
@@ -311,7 +294,8 @@ int32_t CDelayLineFX::runPasses(const float* pIn, const float* pLfo, int32_t nFr
     int32_t n = nFrom;
     while (n < nTo)
     {
-        const int32_t nRun = std::min(exactSteps(sweep.fBase, sweep.nBuffer), nTo - n);
+        const int32_t nRun =
+            std::min(CFracDLinear::exactSteps(sweep.fBase, sweep.nBuffer), nTo - n);
         reads.nWrite = sweep.nWrite;
         reads.fBase = sweep.fBase;
         const bool bGuessed = bGuess;
@@ -354,7 +338,8 @@ void CDelayLineFX::advancePositions(int32_t nFrom, int32_t nTo)
         {
             // Outside a glide the steps of a whole run are fBase + t, which the compiler can
             // vectorise (all but the last of the exact steps: that one may wrap).
-            const int32_t nRun = std::min(exactSteps(sweep.fBase, sweep.nBuffer) - 1, nTo - n);
+            const int32_t nRun =
+                std::min(CFracDLinear::exactSteps(sweep.fBase, sweep.nBuffer) - 1, nTo - n);
             if (nRun > 0)
             {
                 fillSteps(pBase + n, sweep.fBase, nRun);

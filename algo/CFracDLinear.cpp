@@ -1,6 +1,8 @@
 #include "algo/CFracDLinear.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace
 {
@@ -105,4 +107,22 @@ void CFracDLinear::setChannelPhase(float fDegrees, int32_t nChannel)
 void CFracDLinear::reset()
 {
     m_rings.fill(0.0f);
+}
+
+int32_t CFracDLinear::exactSteps(float fBase, int32_t nBuffer)
+{
+    const float fBuffer = static_cast<float>(nBuffer);
+    if (!(fBase >= 0.0f && fBase < fBuffer))
+        return 1;
+    const uint32_t nBits = std::bit_cast<uint32_t>(fBase) & 0x7fffffffu; // -0 as 0
+    const auto nExponent = static_cast<int32_t>(nBits >> 23);
+    if (nExponent == 0 && nBits != 0)
+        return 1; // subnormal
+    // The lowest set bit's power of two (0 counts as an integer).
+    const int32_t nLowest =
+        nBits == 0 ? 0 : nExponent - 150 + std::countr_zero((nBits & 0x007fffffu) | 0x00800000u);
+    const double fExactEnd = std::ldexp(1.0, std::min(nLowest, 0) + 24);
+    const double fRoom =
+        std::min(fExactEnd, static_cast<double>(fBuffer)) - static_cast<double>(fBase);
+    return static_cast<int32_t>(std::min(std::ceil(fRoom), 1073741824.0));
 }

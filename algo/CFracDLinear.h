@@ -77,6 +77,12 @@ public:
     // The read position fBase + m wrapped into a ring of nBuffer, split into two indices and the
     // weight of the upper one.
     static Interpolation interpolationAt(float fBase, float m, int32_t nBuffer);
+    // Outside a glide the base position only steps by 1.0, and Sweep::step reads at
+    // fBase + (t + 1) in the frame t steps on. How many frames from fBase on that holds for, at
+    // least 1: as long as the sum is exact, below 2^24 times fBase's lowest set bit (2^24 where
+    // that bit is 1 or higher), and below the ring's end; the step that leaves that range is
+    // the one rounding.
+    static int32_t exactSteps(float fBase, int32_t nBuffer);
     // The oscillator's values for the next frames of channel 0 onwards: at least one, at most
     // the rest of its block (a new block of nBlockLength is computed when the last one is used
     // up). Pass the same block length every time; consumeModulation tells how many were used.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace
@@ -185,4 +187,44 @@ TEST(FracDLinearTest, ResetClearsOnlyTheAudio)
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_EQ(out[i], 0.0f);
     EXPECT_EQ(out[5], 500.0f);
+}
+
+// Over exactSteps frames from a base position, the sweep's steps read at fBase + (t + 1): the
+// one-shot sum the passes use. Base positions with every kind of lowest bit: 0 and -0, a
+// subnormal, fractions down to 2^-15 (whose sums round on their way up the ring), integers,
+// and some at the ring's end; random ones besides. Positions whose sums stay exact reach the
+// ring's end in one run.
+TEST(FracDLinearTest, ExactStepsReadAtTheOneShotSums)
+{
+    const auto expectOneShotSums = [](float fBase, int32_t nBuffer)
+    {
+        SCOPED_TRACE(testing::Message() << fBase << " in " << nBuffer);
+        const int32_t nSteps = CFracDLinear::exactSteps(fBase, nBuffer);
+        EXPECT_GE(nSteps, 1);
+        CFracDLinear::Sweep sweep{fBase, 0, 0, 0.0f, 0.0f, 0.0f, nBuffer, 0};
+        for (int32_t t = 0; t < nSteps; ++t)
+        {
+            const uint32_t nRead = std::bit_cast<uint32_t>(sweep.step());
+            const uint32_t nSum = std::bit_cast<uint32_t>(fBase + static_cast<float>(t + 1));
+            if (nRead != nSum)
+            {
+                EXPECT_EQ(nRead, nSum) << t;
+                break;
+            }
+        }
+        return nSteps;
+    };
+    constexpr int32_t nRing = 2204;
+    for (const float fBase : {0.0f, -0.0f, 1e-40f, 0x1p-12f, 0.25f, 475.21f, 511.99997f, 1023.5f,
+                              0x1.fffffep10f, 7.0f, 2203.0f, 2203.75f, 2203.9998f})
+        expectOneShotSums(fBase, nRing);
+    std::mt19937 random(5);
+    for (int i = 0; i < 2000; ++i)
+        expectOneShotSums(std::uniform_real_distribution<float>(0.0f, nRing)(random), nRing);
+    // Up to the ring's end where every sum is exact; up to 2^24 in a longer ring.
+    EXPECT_EQ(expectOneShotSums(0.25f, nRing), nRing);
+    EXPECT_EQ(expectOneShotSums(0x1p-12f, nRing), nRing);
+    EXPECT_EQ(expectOneShotSums(3.0f, 1 << 26), (1 << 24) - 3);
+    // A fraction that needs bits down to 2^-15 rounds on its way from 2^9 on.
+    EXPECT_EQ(expectOneShotSums(256.0f + 0x1p-15f, nRing), 256);
 }
