@@ -121,7 +121,9 @@ int32_t CFracDLinear::exactSteps(float fBase, int32_t nBuffer)
     // The lowest set bit's power of two (0 counts as an integer).
     const int32_t nLowest =
         nBits == 0 ? 0 : nExponent - 150 + std::countr_zero((nBits & 0x007fffffu) | 0x00800000u);
-    const double fExactEnd = std::ldexp(1.0, std::min(nLowest, 0) + 24);
+    // 2^(that power + 24), at most 2^24, from its exponent bits.
+    const double fExactEnd =
+        std::bit_cast<double>(static_cast<uint64_t>(std::min(nLowest, 0) + 24 + 1023) << 52);
     const double fRoom =
         std::min(fExactEnd, static_cast<double>(fBuffer)) - static_cast<double>(fBase);
     return static_cast<int32_t>(std::min(std::ceil(fRoom), 1073741824.0));
