@@ -59,10 +59,17 @@ template <> struct Lanes<2 * kStretch>
 #define UNDULO_ROTATE(v, s)                                                                        \
     __builtin_shufflevector((v), (v), (s) % 8, (1 + (s)) % 8, (2 + (s)) % 8, (3 + (s)) % 8,        \
                             (4 + (s)) % 8, (5 + (s)) % 8, (6 + (s)) % 8, (7 + (s)) % 8)
+// Without variable two-register shuffles, the swept reads select among four loads instead.
+constexpr bool kCanPick = false;
+#define UNDULO_PICK(low, high, pick) (low)
 #else
 #define UNDULO_SHIFT_IN(fFirst, v)                                                                 \
     __builtin_shuffle(Floats{} + (fFirst), (v), Integers{0, 8, 9, 10, 11, 12, 13, 14})
 #define UNDULO_ROTATE(v, s) __builtin_shuffle((v), (Integers{0, 1, 2, 3, 4, 5, 6, 7} + (s)) & 7)
+// UNDULO_PICK(low, high, pick): lane k gets lane pick[k] (modulo twice the lane count) of the
+// lanes of low followed by those of high.
+constexpr bool kCanPick = true;
+#define UNDULO_PICK(low, high, pick) __builtin_shuffle((low), (high), (pick))
 #endif
 
 // What a stretch of frames needs to know, as bits.
@@ -373,10 +380,11 @@ UNDULO_KERNEL_BODY int32_t readSweptChecked(const SweptReads& r, int32_t nFrom, 
 // what the tests need is gathered as lowest and highest values, and only after the run does one
 // test say whether every stretch was as assumed. Every read position gets the wrap fWrap (0,
 // or -nBuffer or nBuffer where the first frame's read wraps that way). Assumed: each lane's
-// lower index lies -1, 0 or 1 off the first lane's run of the stretch, which starts from 1 to
-// nBuffer - nLanes - 2; then four plain loads serve the lanes, no upper index wraps, and every
-// read position is one that takes the wrap fWrap (any other would be at least nBuffer - nLanes
-// - 2 positions off, or below 0). And the first lane's index lies more than
+// lower index lies -1, 0 or 1 off the first lane's run of the stretch, which starts from
+// kLowestLoad to nBuffer - nLanes - 2; then plain loads of the ring around the run serve the
+// lanes, no upper index wraps, and every read position is one that takes the wrap fWrap (any
+// other would be at least nBuffer - nLanes - 2 positions off, or below 0). And the first lane's
+// index lies more than
 // (its frame + 1) after the run's first write position (counted around the ring) and at most
 // nBuffer - nLanes - 2 after it: then so do the other lanes' indices within 1 of their frames,
 // which is what readSweptChecked asks. Returns false (with pSwept's frames nStart to nEnd - 1
@@ -392,6 +400,10 @@ UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int3
     const int32_t nBuffer = r.nBuffer;
     const int32_t nWrite = r.nWrite;
     const int32_t nHighestLoad = nBuffer - nLanes - 2;
+    // Sixteen lanes pick their values out of two loads that end where the four loads below
+    // would (nLoad + 17), so they start 14 positions before the run.
+    constexpr bool bPick = nLanes == 2 * kStretch && kCanPick;
+    constexpr int32_t kLowestLoad = bPick ? 14 : 1;
     const float fBase = r.fBase;
     const float* __restrict pRing = r.pRing;
     const float* __restrict pLfo = r.pLfo;
@@ -418,7 +430,7 @@ UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int3
         const LaneIntegers lower = __builtin_convertvector(p, LaneIntegers);
         const LaneFloats weight = p - __builtin_convertvector(lower, LaneFloats);
         const int32_t nLower = lower[0];
-        const int32_t nLoad = std::min(std::max(nLower, 1), nHighestLoad);
+        const int32_t nLoad = std::min(std::max(nLower, kLowestLoad), nHighestLoad);
         nMoved |= nLoad ^ nLower;
         int32_t nAfter = nLoad - nWrite;
         nAfter += nAfter < 0 ? nBuffer : 0;
@@ -427,13 +439,28 @@ UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int3
         const LaneIntegers off = lower - (nLoad + steps);
         const Unsigned spread = (Unsigned)(off + 1);
         offsetSpread = spread > offsetSpread ? spread : offsetSpread;
-        LaneFloats before, at, next, afterNext;
-        std::memcpy(&before, pRing + nLoad - 1, sizeof(before));
-        std::memcpy(&at, pRing + nLoad, sizeof(at));
-        std::memcpy(&next, pRing + nLoad + 1, sizeof(next));
-        std::memcpy(&afterNext, pRing + nLoad + 2, sizeof(afterNext));
-        const LaneFloats a = off < 0 ? before : (off > 0 ? next : at);
-        const LaneFloats b = off < 0 ? at : (off > 0 ? afterNext : next);
+        LaneFloats a, b;
+        if constexpr (bPick)
+        {
+            // Lane k of the pair (low, high) holds position nLoad - 14 + k; the indices beyond
+            // 31 that a stretch off its run gives wrap around (and fail the test below).
+            LaneFloats low, high;
+            std::memcpy(&low, pRing + nLoad - 14, sizeof(low));
+            std::memcpy(&high, pRing + nLoad + 2, sizeof(high));
+            const LaneIntegers pick = off + (steps + 14);
+            a = UNDULO_PICK(low, high, pick);
+            b = UNDULO_PICK(low, high, pick + 1);
+        }
+        else
+        {
+            LaneFloats before, at, next, afterNext;
+            std::memcpy(&before, pRing + nLoad - 1, sizeof(before));
+            std::memcpy(&at, pRing + nLoad, sizeof(at));
+            std::memcpy(&next, pRing + nLoad + 1, sizeof(next));
+            std::memcpy(&afterNext, pRing + nLoad + 2, sizeof(afterNext));
+            a = off < 0 ? before : (off > 0 ? next : at);
+            b = off < 0 ? at : (off > 0 ? afterNext : next);
+        }
         const LaneFloats y = (b - a) * weight + a;
         std::memcpy(pSwept + n, &y, sizeof(y));
         offsets += static_cast<float>(nLanes);

@@ -27,7 +27,8 @@ bool writtenInRun(int32_t nPosition, int32_t nWrite, int32_t t, int32_t nBuffer)
 // ramps the first frame inside falls on every frame of a stretch, and the tests must stop at
 // the stretch that holds it. The oscillator's offset puts the read positions past the ring's
 // end or below 0 (before their wrap) in some runs: a guess for a run without a ramp holds there
-// too.
+// too. A steep fall of the oscillator moves the read back towards the ring's start (and past
+// it), where the plain loads of a stretch would begin before the ring.
 void expectSweptRunsReadOnlyBeforeTheirFirstWrite()
 {
     constexpr int32_t nBuffer = 512;
@@ -48,7 +49,7 @@ void expectSweptRunsReadOnlyBeforeTheirFirstWrite()
     const Placement placements[] = {{300, 0.0f}, {40, 100.0f}, {40, -100.0f}};
     for (const Placement placement : placements)
         for (int32_t nBehind = 20; nBehind < 300; ++nBehind)
-            for (float fSlope : {0.0f, 0.05f, 0.11f, 0.3f})
+            for (float fSlope : {0.0f, 0.05f, 0.11f, 0.3f, -1.5f})
                 for (bool bGuess : {false, true})
                 {
                     SCOPED_TRACE(testing::Message()
