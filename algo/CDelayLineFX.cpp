@@ -291,11 +291,15 @@ int32_t CDelayLineFX::runPasses(const float* pIn, const float* pLfo, int32_t nFr
     // Runs are read without a test per stretch where that works; after a run where it did
     // not, the next one is read with the tests.
     bool bGuess = true;
+    // The frames from sweep.fBase on that exactSteps vouches for; after a run without a wrap
+    // the rest of them still hold.
+    int32_t nExact = 0;
     int32_t n = nFrom;
     while (n < nTo)
     {
-        const int32_t nRun =
-            std::min(CFracDLinear::exactSteps(sweep.fBase, sweep.nBuffer), nTo - n);
+        if (nExact <= 0)
+            nExact = CFracDLinear::exactSteps(sweep.fBase, sweep.nBuffer);
+        const int32_t nRun = std::min(nExact, nTo - n);
         reads.nWrite = sweep.nWrite;
         reads.fBase = sweep.fBase;
         const bool bGuessed = bGuess;
@@ -304,11 +308,13 @@ int32_t CDelayLineFX::runPasses(const float* pIn, const float* pLfo, int32_t nFr
         if (nDone < nRun && nDone < kMinPassFrames)
             break;
         runFeedbackPass(pass, pIn, n, n + nDone);
-        sweep.fBase = sweep.fBase + static_cast<float>(nDone);
+        const float fNext = sweep.fBase + static_cast<float>(nDone);
+        sweep.fBase = fNext;
         if (sweep.fBase >= fBuffer)
             sweep.fBase -= fBuffer;
         if (sweep.fBase < 0.0f)
             sweep.fBase += fBuffer;
+        nExact = sweep.fBase == fNext ? nExact - nDone : 0;
         sweep.nWrite = pass.nWrite;
         n += nDone;
     }
