@@ -384,11 +384,10 @@ UNDULO_KERNEL_BODY int32_t readSweptChecked(const SweptReads& r, int32_t nFrom, 
 // kLowestLoad to nBuffer - nLanes - 2; then plain loads of the ring around the run serve the
 // lanes, no upper index wraps, and every read position is one that takes the wrap fWrap (any
 // other would be at least nBuffer - nLanes - 2 positions off, or below 0). And the first lane's
-// index lies more than
-// (its frame + 1) after the run's first write position (counted around the ring) and at most
-// nBuffer - nLanes - 2 after it: then so do the other lanes' indices within 1 of their frames,
-// which is what readSweptChecked asks. Returns false (with pSwept's frames nStart to nEnd - 1
-// undefined) where an assumption fails.
+// index lies more than (its frame + 1) after the run's first write position (counted around the
+// ring) and at most nBuffer - nLanes - 2 after it: then so do the other lanes' indices within 1
+// of their frames, which is what readSweptChecked asks. Returns false (with pSwept's frames
+// nStart to nEnd - 1 undefined) where an assumption fails.
 template <int32_t nLanes>
 UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int32_t nStart,
                                         int32_t nEnd, float fWrap)
