@@ -3,6 +3,10 @@
 #include <atomic>
 #include <cstdint>
 
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+#include <cpuid.h>
+#endif
+
 // Block kernels built several times, for AVX2 and for the baseline (and, for the wide ones, for
 // AVX-512 too), and picked per call from what the processor has. Wider registers give the same
 // bits: every value sees the same operations in the same order. (No load-time resolvers: those
@@ -25,18 +29,44 @@ enum class VectorLevel : int32_t
 inline std::atomic<VectorLevel> g_vectorLevelCap{VectorLevel::Avx512};
 
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+// The widest level that the processor has and the system saves the registers of: asked once,
+// when a kernel first runs. Only the two cpuid leaves it needs are read (in a virtual machine
+// each one exits to the hypervisor, some microseconds), rather than the compiler runtime's
+// survey of every feature when the library loads.
+inline VectorLevel processorVectorLevel()
+{
+    static const VectorLevel level = []
+    {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        __cpuid(0, eax, ebx, ecx, edx);
+        if (eax < 7)
+            return VectorLevel::Baseline;
+        __cpuid(1, eax, ebx, ecx, edx);
+        if (!(ecx & bit_OSXSAVE) || !(ecx & bit_AVX))
+            return VectorLevel::Baseline;
+        // XCR0: the system saves the SSE and AVX halves (bits 1, 2), and for AVX-512 the mask
+        // registers and both upper parts of the 32 registers (bits 5, 6, 7).
+        unsigned xcr0 = 0, xcr0High = 0;
+        __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+        if ((xcr0 & 0x06u) != 0x06u)
+            return VectorLevel::Baseline;
+        __cpuid_count(7, 0, eax, ebx, ecx, edx);
+        if (!(ebx & bit_AVX2))
+            return VectorLevel::Baseline;
+        const bool avx512 = (ebx & bit_AVX512F) && (ebx & bit_AVX512DQ) && (ebx & bit_AVX512VL) &&
+                            (xcr0 & 0xe6u) == 0xe6u;
+        return avx512 ? VectorLevel::Avx512 : VectorLevel::Avx2;
+    }();
+    return level;
+}
+
 // Whether the processor has the level and the cap allows it.
 inline bool vectorLevelUsable(VectorLevel level)
 {
     if (static_cast<int32_t>(g_vectorLevelCap.load(std::memory_order_relaxed)) <
         static_cast<int32_t>(level))
         return false;
-    if (level == VectorLevel::Avx512)
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("avx512vl");
-    if (level == VectorLevel::Avx2)
-        return __builtin_cpu_supports("avx2");
-    return true;
+    return static_cast<int32_t>(processorVectorLevel()) >= static_cast<int32_t>(level);
 }
 
 #define UNDULO_KERNEL_BODY __attribute__((always_inline)) inline
