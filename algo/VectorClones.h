@@ -70,17 +70,18 @@ inline bool vectorLevelUsable(VectorLevel level)
 }
 
 #define UNDULO_KERNEL_BODY __attribute__((always_inline)) inline
-#define UNDULO_AVX2_AND_BASELINE_KERNELS(name, parameters, arguments)                              \
+// The AVX2 and baseline variants of a kernel, both running `body` (nameBody or nameBody<8>).
+#define UNDULO_AVX2_AND_BASELINE_KERNELS(name, parameters, arguments, body)                        \
     __attribute__((target("avx2"))) void name##Avx2 parameters                                     \
     {                                                                                              \
-        name##Body arguments;                                                                      \
+        body arguments;                                                                            \
     }                                                                                              \
     void name##Baseline parameters                                                                 \
     {                                                                                              \
-        name##Body arguments;                                                                      \
+        body arguments;                                                                            \
     }
 #define UNDULO_VECTOR_KERNEL(name, parameters, arguments)                                          \
-    UNDULO_AVX2_AND_BASELINE_KERNELS(name, parameters, arguments)                                  \
+    UNDULO_AVX2_AND_BASELINE_KERNELS(name, parameters, arguments, name##Body)                      \
     void name parameters                                                                           \
     {                                                                                              \
         if (vectorLevelUsable(VectorLevel::Avx2))                                                  \
@@ -88,45 +89,28 @@ inline bool vectorLevelUsable(VectorLevel level)
         else                                                                                       \
             name##Baseline arguments;                                                              \
     }
+// The three variants and the choice among them: `narrow` runs in the AVX2 and baseline ones,
+// `wide` in the AVX-512 one.
+#define UNDULO_THREE_VARIANT_KERNEL(name, parameters, arguments, narrow, wide)                     \
+    UNDULO_AVX2_AND_BASELINE_KERNELS(name, parameters, arguments, narrow)                          \
+    __attribute__((                                                                                \
+        target("avx512f,avx512dq,avx512vl,prefer-vector-width=512"))) void name##Avx512 parameters \
+    {                                                                                              \
+        wide arguments;                                                                            \
+    }                                                                                              \
+    void name parameters                                                                           \
+    {                                                                                              \
+        if (vectorLevelUsable(VectorLevel::Avx512))                                                \
+            name##Avx512 arguments;                                                                \
+        else if (vectorLevelUsable(VectorLevel::Avx2))                                             \
+            name##Avx2 arguments;                                                                  \
+        else                                                                                       \
+            name##Baseline arguments;                                                              \
+    }
 #define UNDULO_WIDE_VECTOR_KERNEL(name, parameters, arguments)                                     \
-    UNDULO_AVX2_AND_BASELINE_KERNELS(name, parameters, arguments)                                  \
-    __attribute__((                                                                                \
-        target("avx512f,avx512dq,avx512vl,prefer-vector-width=512"))) void name##Avx512 parameters \
-    {                                                                                              \
-        name##Body arguments;                                                                      \
-    }                                                                                              \
-    void name parameters                                                                           \
-    {                                                                                              \
-        if (vectorLevelUsable(VectorLevel::Avx512))                                                \
-            name##Avx512 arguments;                                                                \
-        else if (vectorLevelUsable(VectorLevel::Avx2))                                             \
-            name##Avx2 arguments;                                                                  \
-        else                                                                                       \
-            name##Baseline arguments;                                                              \
-    }
+    UNDULO_THREE_VARIANT_KERNEL(name, parameters, arguments, name##Body, name##Body)
 #define UNDULO_WIDE_LANES_KERNEL(name, parameters, arguments)                                      \
-    __attribute__((target("avx2"))) void name##Avx2 parameters                                     \
-    {                                                                                              \
-        name##Body<8> arguments;                                                                   \
-    }                                                                                              \
-    void name##Baseline parameters                                                                 \
-    {                                                                                              \
-        name##Body<8> arguments;                                                                   \
-    }                                                                                              \
-    __attribute__((                                                                                \
-        target("avx512f,avx512dq,avx512vl,prefer-vector-width=512"))) void name##Avx512 parameters \
-    {                                                                                              \
-        name##Body<16> arguments;                                                                  \
-    }                                                                                              \
-    void name parameters                                                                           \
-    {                                                                                              \
-        if (vectorLevelUsable(VectorLevel::Avx512))                                                \
-            name##Avx512 arguments;                                                                \
-        else if (vectorLevelUsable(VectorLevel::Avx2))                                             \
-            name##Avx2 arguments;                                                                  \
-        else                                                                                       \
-            name##Baseline arguments;                                                              \
-    }
+    UNDULO_THREE_VARIANT_KERNEL(name, parameters, arguments, name##Body<8>, name##Body<16>)
 #else
 inline bool vectorLevelUsable(VectorLevel level)
 {
