@@ -281,6 +281,21 @@ UNDULO_KERNEL_BODY bool readSweptFrame(const SweptReads& r, int32_t n, int32_t t
     return true;
 }
 
+// The interpolation ends of lanes whose lower indices lie off[k] = -1, 0 or 1 off the run
+// nLoad + k: from four plain loads of the ring around the run.
+template <typename LaneFloats, typename LaneIntegers>
+UNDULO_KERNEL_BODY void loadEnds(const float* pRing, int32_t nLoad, const LaneIntegers& off,
+                                 LaneFloats& a, LaneFloats& b)
+{
+    LaneFloats before, at, next, afterNext;
+    std::memcpy(&before, pRing + nLoad - 1, sizeof(before));
+    std::memcpy(&at, pRing + nLoad, sizeof(at));
+    std::memcpy(&next, pRing + nLoad + 1, sizeof(next));
+    std::memcpy(&afterNext, pRing + nLoad + 2, sizeof(afterNext));
+    a = off < 0 ? before : (off > 0 ? next : at);
+    b = off < 0 ? at : (off > 0 ? afterNext : next);
+}
+
 // CFracDLinear::limitModulation on every lane of m (of any lane count).
 template <typename LaneFloats> UNDULO_KERNEL_BODY void limitLanes(LaneFloats& m, float fDelay)
 {
@@ -343,15 +358,7 @@ UNDULO_KERNEL_BODY int32_t readSweptChecked(const SweptReads& r, int32_t nFrom, 
         Floats a, b;
         if (!anyLane(outside | (off < -1) | (off > 1)) && nLower >= 1 &&
             nLower + kStretch + 1 < nBuffer)
-        {
-            Floats before, at, next, afterNext;
-            std::memcpy(&before, pRing + nLower - 1, sizeof(before));
-            std::memcpy(&at, pRing + nLower, sizeof(at));
-            std::memcpy(&next, pRing + nLower + 1, sizeof(next));
-            std::memcpy(&afterNext, pRing + nLower + 2, sizeof(afterNext));
-            a = off < 0 ? before : (off > 0 ? next : at);
-            b = off < 0 ? at : (off > 0 ? afterNext : next);
-        }
+            loadEnds(pRing, nLower, off, a, b);
         else
         {
             if (anyLane(outside))
@@ -451,15 +458,7 @@ UNDULO_KERNEL_BODY bool readSweptAtOnce(const SweptReads& r, int32_t nFrom, int3
             b = UNDULO_PICK(low, high, pick + 1);
         }
         else
-        {
-            LaneFloats before, at, next, afterNext;
-            std::memcpy(&before, pRing + nLoad - 1, sizeof(before));
-            std::memcpy(&at, pRing + nLoad, sizeof(at));
-            std::memcpy(&next, pRing + nLoad + 1, sizeof(next));
-            std::memcpy(&afterNext, pRing + nLoad + 2, sizeof(afterNext));
-            a = off < 0 ? before : (off > 0 ? next : at);
-            b = off < 0 ? at : (off > 0 ? afterNext : next);
-        }
+            loadEnds(pRing, nLoad, off, a, b);
         const LaneFloats y = (b - a) * weight + a;
         std::memcpy(pSwept + n, &y, sizeof(y));
         offsets += static_cast<float>(nLanes);
