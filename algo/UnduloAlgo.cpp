@@ -55,6 +55,8 @@ UnduloAlgo::UnduloAlgo(int32_t nInputs, int32_t nSampleRate, int32_t nOutputs,
       m_pEffect(new CDelayLineFX(static_cast<float>(usableRate(nSampleRate)), kBlockLength, nInputs,
                                  kMaxDelayMs, kInitialDelaySamples, kSquareRampLength))
 {
+    // Asked here, at set-up, so that the first block does not pay for the processor's answer.
+    processorVectorLevel();
     m_pEffect->setGlideTimes(kBlendGlideMs);
     setSilenceDetection(false);
     setBypassInUse(true);

@@ -29,13 +29,18 @@ enum class VectorLevel : int32_t
 inline std::atomic<VectorLevel> g_vectorLevelCap{VectorLevel::Avx512};
 
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
-// The widest level that the processor has and the system saves the registers of: asked once,
-// when a kernel first runs. Only the two cpuid leaves it needs are read (in a virtual machine
-// each one exits to the hypervisor, some microseconds), rather than the compiler runtime's
-// survey of every feature when the library loads.
+// The widest level that the processor has and the system saves the registers of, asked on the
+// first call and kept. Only the cpuid leaves it needs are read (in a virtual machine each one
+// exits to the hypervisor, some microseconds), rather than the compiler runtime's survey of
+// every feature when the library loads. Threads that meet the first call at once each ask (the
+// same answer): no lock, so that a processing thread never waits here.
 inline VectorLevel processorVectorLevel()
 {
-    static const VectorLevel level = []
+    static std::atomic<int32_t> s_nLevel{-1};
+    int32_t nLevel = s_nLevel.load(std::memory_order_relaxed);
+    if (nLevel >= 0)
+        return static_cast<VectorLevel>(nLevel);
+    const auto detect = []
     {
         unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
         __cpuid(0, eax, ebx, ecx, edx);
@@ -56,8 +61,10 @@ inline VectorLevel processorVectorLevel()
         const bool avx512 = (ebx & bit_AVX512F) && (ebx & bit_AVX512DQ) && (ebx & bit_AVX512VL) &&
                             (xcr0 & 0xe6u) == 0xe6u;
         return avx512 ? VectorLevel::Avx512 : VectorLevel::Avx2;
-    }();
-    return level;
+    };
+    nLevel = static_cast<int32_t>(detect());
+    s_nLevel.store(nLevel, std::memory_order_relaxed);
+    return static_cast<VectorLevel>(nLevel);
 }
 
 // Whether the processor has the level and the cap allows it.
@@ -112,6 +119,11 @@ inline bool vectorLevelUsable(VectorLevel level)
 #define UNDULO_WIDE_LANES_KERNEL(name, parameters, arguments)                                      \
     UNDULO_THREE_VARIANT_KERNEL(name, parameters, arguments, name##Body<8>, name##Body<16>)
 #else
+inline VectorLevel processorVectorLevel()
+{
+    return VectorLevel::Baseline;
+}
+
 inline bool vectorLevelUsable(VectorLevel level)
 {
     return level == VectorLevel::Baseline;
