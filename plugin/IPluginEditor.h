@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // What the plug-in framework asks of its editor, and nothing more: the product's wiring
-// (plugin/module) supplies the editor, so that the framework never knows its class.
+// (module/) supplies the editor, so that the framework never knows its class.
 class IPluginEditor
 {
 public:

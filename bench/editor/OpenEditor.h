@@ -4,7 +4,7 @@
 
 #include "editor/CEditorBasis.h"
 #include "plugin/UnduloParameters.h"
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 #include "toolkit/CFrame.h"
 #include "vst/Opcodes.h"
 

@@ -3,7 +3,7 @@
 #include "editor/CEditorBasis.h"
 #include "editor/UnduloEditor.h"
 #include "plugin/COpcodesBasis.h"
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 #include "tests/support/RecordingHost.h"
 #include "toolkit/CFrame.h"
 #include "vst/Opcodes.h"

@@ -2,7 +2,7 @@
 // set: a German host's C library writes "1,50", the plug-in still "1.50".
 #include "editor/controls/CNumberEdit.h"
 #include "plugin/UnduloParameters.h"
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 #include "tests/support/RecordingHost.h"
 #include "toolkit/CParamDisplay.h"
 #include "vst/AudioEffect.h"

@@ -3,7 +3,7 @@
 // real BUTTON windows that Windows draws, and a click on a shape button reaches parameter 0.
 #include "editor/CEditorBasis.h"
 #include "plugin/UnduloParameters.h"
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 #include "tests/support/CanvasPixels.h"
 #include "toolkit/CCanvas.h"
 #include "toolkit/CFrame.h"

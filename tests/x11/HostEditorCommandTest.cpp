@@ -4,7 +4,7 @@
 #include "X11Fixture.h"
 
 #include "editor/CEditorBasis.h"
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 #include "toolkit/CBitmap.h"
 #include "toolkit/CCanvas.h"
 #include "toolkit/CFrame.h"

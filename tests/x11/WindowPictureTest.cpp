@@ -3,7 +3,7 @@
 #include "X11Fixture.h"
 
 #include "editor/CEditorBasis.h"
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 #include "tests/support/CanvasPixels.h"
 #include "toolkit/CCanvas.h"
 #include "toolkit/CFrame.h"

@@ -2,7 +2,7 @@
 // window's picture as PNG.
 //
 //   undulo-editor-snapshot OUT.png
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 #include "toolkit/AEffGUIEditor.h"
 #include "toolkit/CFrame.h"
 #include "vst/Opcodes.h"

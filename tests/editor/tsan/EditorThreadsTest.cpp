@@ -4,7 +4,7 @@
 #include "editor/CEditorBasis.h"
 #include "platform/MessageBox.h"
 #include "plugin/COpcodesBasis.h"
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 #include "toolkit/CControl.h"
 #include "toolkit/CTextEdit.h"
 #include "vst/Opcodes.h"

@@ -1,4 +1,4 @@
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 
 #include "editor/UnduloEditor.h"
 

@@ -1,7 +1,7 @@
 // The library's exported entry points and its load routine.
 #include "platform/Module.h"
 #include "platform/ModuleExports.h"
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 #include "vst/Opcodes.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The product's effect as the library wires it: with its editor, which defines the parameters.
 #include "platform/MessageBox.h"
 #include "plugin/COpcodesBasis.h"
-#include "plugin/module/ProductWiring.h"
+#include "module/ProductWiring.h"
 #include "tests/support/RecordingHost.h"
 #include "vst/Opcodes.h"
 #include "vst/VstSpeakerArrangement.h"
