@@ -335,10 +335,15 @@ CView* CTextEdit::newCopy() const
 {
     auto* copy = new CTextEdit(m_size, m_pListener, m_nTag, m_szText, m_pBackground, m_nStyle);
     copyStateTo(*copy);
-    copy->m_pEditConvert = m_pEditConvert;
-    copy->m_pEditConvert2 = m_pEditConvert2;
-    copy->m_pEditUserData = m_pEditUserData;
-    copy->m_pStringToValue = m_pStringToValue;
-    copy->m_pStringToValueUserData = m_pStringToValueUserData;
     return copy;
+}
+
+void CTextEdit::copyStateTo(CTextEdit& copy) const
+{
+    CParamDisplay::copyStateTo(copy);
+    copy.m_pEditConvert = m_pEditConvert;
+    copy.m_pEditConvert2 = m_pEditConvert2;
+    copy.m_pEditUserData = m_pEditUserData;
+    copy.m_pStringToValue = m_pStringToValue;
+    copy.m_pStringToValueUserData = m_pStringToValueUserData;
 }

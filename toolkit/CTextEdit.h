@@ -65,6 +65,8 @@ protected:
     bool hasSelection() const { return m_nAnchor != m_nCaret; }
     // Removes the selected bytes; the caret stays where they began.
     void deleteSelection();
+    // Copies value, range, appearance and the text callbacks into a copy made by newCopy.
+    void copyStateTo(CTextEdit& copy) const;
 
     char m_szText[kTextSize] = {};
     char m_szEditText[kTextSize] = {};

@@ -2,6 +2,8 @@
 
 #include "toolkit/CBitmap.h"
 
+#include <cstring>
+
 CAnimLogKnob::CAnimLogKnob(const CRect& size, CControlListener* listener, int32_t tag,
                            int32_t images, int32_t imageHeight, CBitmap* filmStrip,
                            const CPoint& offset, float base)
@@ -36,4 +38,17 @@ void CAnimLogKnob::draw(CDrawContext* context)
             m_pBackground->draw(context, m_size, where);
     }
     setDirty(false);
+}
+
+bool CAnimLogKnob::isTypeOf(const char* type) const
+{
+    return (type && std::strcmp(type, "CAnimLogKnob") == 0) || CLogKnob::isTypeOf(type);
+}
+
+CView* CAnimLogKnob::newCopy() const
+{
+    auto* copy = new CAnimLogKnob(m_size, m_pListener, m_nTag, m_nImages, m_nImageHeight,
+                                  m_pBackground, m_backOffset, m_fBase);
+    copyStateTo(*copy);
+    return copy;
 }

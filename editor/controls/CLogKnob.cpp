@@ -201,17 +201,15 @@ CView* CLogKnob::newCopy() const
 {
     auto* copy =
         new CLogKnob(m_size, m_pListener, m_nTag, m_pBackground, m_pHandle, m_backOffset, m_fBase);
-    copy->m_fMin = m_fMin;
-    copy->m_fMax = m_fMax;
-    copy->computeCurve();
-    copy->compute();
-    copy->m_fValue = m_fValue;
-    copy->m_fOldValue = m_fOldValue;
-    copy->m_fDefaultValue = m_fDefaultValue;
-    copy->m_fStartAngle = m_fStartAngle;
-    copy->m_fRangeAngle = m_fRangeAngle;
-    copy->m_fZoomFactor = m_fZoomFactor;
-    copy->m_nInset = m_nInset;
-    copy->compute();
+    copyStateTo(*copy);
     return copy;
+}
+
+void CLogKnob::copyStateTo(CLogKnob& copy) const
+{
+    // The members hold positions: with the same base and range they mean the same values.
+    copy.m_fBase = m_fBase;
+    CKnob::copyStateTo(copy);
+    copy.m_fOldValue = m_fOldValue;
+    copy.computeCurve();
 }

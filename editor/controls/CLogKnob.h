@@ -43,6 +43,8 @@ public:
 
 protected:
     void computeCurve();
+    // Copies base, value, range and settings into a copy made by newCopy.
+    void copyStateTo(CLogKnob& copy) const;
     float clampToRange(float value) const;
 
     CPoint m_lastPoint;

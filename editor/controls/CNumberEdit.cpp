@@ -109,16 +109,9 @@ bool CNumberEdit::isTypeOf(const char* type) const
 CView* CNumberEdit::newCopy() const
 {
     auto* copy = new CNumberEdit(m_size, m_pListener, m_nTag, m_szText, m_pBackground, m_nStyle);
-    copy->m_fMin = m_fMin;
-    copy->m_fMax = m_fMax;
-    copy->m_fValue = m_fValue;
-    copy->m_fDefaultValue = m_fDefaultValue;
+    copyStateTo(*copy);
     copy->m_pValueToText = m_pValueToText;
     copy->m_pValueToText2 = m_pValueToText2;
     copy->m_pUserData = m_pUserData;
-    copy->setFont(m_font);
-    copy->setFontColor(m_fontColor);
-    copy->setBackColor(m_backColor);
-    copy->setBackOffset(m_backOffset);
     return copy;
 }

@@ -1,6 +1,9 @@
 // newCopy of every copyable control: a control of the same class in the same state.
 #include "ControlsFixture.h"
 
+#include "editor/controls/CAnimLogKnob.h"
+#include "editor/controls/CLogKnob.h"
+#include "editor/controls/CNumberEdit.h"
 #include "toolkit/CAnimKnob.h"
 #include "toolkit/CHorizontalSlider.h"
 #include "toolkit/CKickButton.h"
@@ -11,10 +14,16 @@
 #include "toolkit/CVerticalSlider.h"
 #include "toolkit/CVuMeter.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace
 {
+void formatPlain(float value, char* text)
+{
+    std::snprintf(text, CNumberEdit::kValueTextSize, "%g", static_cast<double>(value));
+}
+
 struct CopyCase
 {
     const char* typeName;
@@ -44,6 +53,18 @@ TEST_F(ControlsTest, CopiesKeepClassGeometryValueRangeAndSettings)
         {"COnOffButton", [](auto& r, auto* l, auto* b) { return new COnOffButton(r, l, 7, b); }},
         {"CKickButton", [](auto& r, auto* l, auto* b) { return new CKickButton(r, l, 7, b); }},
         {"CVuMeter", [](auto& r, auto*, auto* b) { return new CVuMeter(r, b, b, 10, kVertical); }},
+        {"CLogKnob",
+         [](auto& r, auto* l, auto* b) { return new CLogKnob(r, l, 7, b, b, CPoint(), 10.f); }},
+        {"CAnimLogKnob", [](auto& r, auto* l, auto* b)
+         { return new CAnimLogKnob(r, l, 7, 2, 20, b, CPoint(), 10.f); }},
+        {"CNumberEdit",
+         [](auto& r, auto* l, auto* b)
+         {
+             // Its value is normalised and its text is the formatted plain value.
+             auto* edit = new CNumberEdit(r, l, 7, "", b, 0);
+             edit->setStringConvert(formatPlain);
+             return edit;
+         }},
     };
     for (const CopyCase& c : cases)
     {
@@ -51,8 +72,8 @@ TEST_F(ControlsTest, CopiesKeepClassGeometryValueRangeAndSettings)
         CControl* original = c.make(size, &listener, bitmap);
         original->setMin(-1.f);
         original->setMax(3.f);
-        original->setValue(2.f);
-        original->setDefaultValue(0.5f);
+        original->setValue(0.75f);
+        original->setDefaultValue(0.25f);
         original->setWheelInc(0.25f);
         original->setTransparency(true);
         original->setMouseEnabled(false);
@@ -66,8 +87,10 @@ TEST_F(ControlsTest, CopiesKeepClassGeometryValueRangeAndSettings)
         EXPECT_EQ(copy->getListener(), original->getListener());
         EXPECT_FLOAT_EQ(copy->getMin(), -1.f);
         EXPECT_FLOAT_EQ(copy->getMax(), 3.f);
-        EXPECT_FLOAT_EQ(copy->getValue(), 2.f);
-        EXPECT_FLOAT_EQ(copy->getDefaultValue(), 0.5f);
+        // The log knobs read their values back through their curve, a few ulps off.
+        EXPECT_NEAR(original->getValue(), 0.75f, 1e-5f);
+        EXPECT_FLOAT_EQ(copy->getValue(), original->getValue());
+        EXPECT_FLOAT_EQ(copy->getDefaultValue(), original->getDefaultValue());
         EXPECT_FLOAT_EQ(copy->getWheelInc(), 0.25f);
         EXPECT_TRUE(copy->getTransparency());
         EXPECT_FALSE(copy->getMouseEnabled());
@@ -80,6 +103,15 @@ TEST_F(ControlsTest, CopiesKeepClassGeometryValueRangeAndSettings)
         if (auto* edit = dynamic_cast<CTextEdit*>(original))
         {
             EXPECT_STREQ(static_cast<CTextEdit*>(copy)->getText(), edit->getText());
+        }
+        if (auto* knob = dynamic_cast<CLogKnob*>(original))
+        {
+            EXPECT_FLOAT_EQ(static_cast<CLogKnob*>(copy)->getBase(), knob->getBase());
+            EXPECT_FLOAT_EQ(static_cast<CLogKnob*>(copy)->getPosition(), knob->getPosition());
+        }
+        if (auto* strip = dynamic_cast<CAnimLogKnob*>(original))
+        {
+            EXPECT_EQ(static_cast<CAnimLogKnob*>(copy)->getImageOffset(), strip->getImageOffset());
         }
         copy->forget();
         original->forget();
