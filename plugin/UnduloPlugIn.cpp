@@ -85,9 +85,15 @@ void UnduloPlugIn::reinitAlgorithm()
     {
         m_nAlgoBlockSize.store(m_nBlockSize);
         setInitialDelay(m_pAlgo->getLatency());
+        // The values marked changed at this moment reach the new algorithm at once (all of them
+        // at the first creation, which set-up marked; only those changed since the last block
+        // at a later one).
+        updateAlgorithmParameters();
     }
-    // Every tracked parameter goes to the new algorithm once, with the next processing call: a
-    // second delivery would re-align the sine and restart the delay's glide.
+    // Then every tracked parameter is marked again, so the next processing call hands all six
+    // to the new algorithm. The values thus arrive twice before the first block of the first
+    // creation; the second delivery re-aligns the sine and restarts the glides, and the effect's
+    // sound starts from there.
     if (m_pStore)
         m_pStore->resetChangedMarks(COpcodesBasis::kMarkProcessing);
     if (m_pAlgo)

@@ -156,9 +156,7 @@ TEST(Audio, OutputEqualsTheAlgorithmDrivenDirectly)
     host.resume();
 
     UnduloAlgo algo(1, 44100, 1, 1024);
-    algo.resume();
-    // The first processing call delivers all six.
-    setAllAlgorithmParameters(algo, plainValues(normalised).data());
+    deliverAsFirstCreated(algo, plainValues(normalised).data());
 
     // Parameter changes between calls, some outside every range (limited before delivery).
     struct Change
@@ -254,9 +252,11 @@ TEST(Audio, AccumulatingAndDoublePrecisionCallsDoNothing)
     EXPECT_EQ(effect->flags & 0x1000, 0); // no double-precision processing offered
 }
 
-// After each kind of re-creation the effect must sound like a fresh algorithm that got the
-// program's values once, and the same input since.
-TEST(Audio, ReCreatedAlgorithmGetsItsValuesOnce)
+// A new algorithm gets, at its creation, the values marked changed at that moment (all six at
+// the first creation and after a re-creation that left them marked; none, or those changed since
+// the last block, otherwise), and then all six again with the next processing call. The effect
+// must sound like an algorithm driven directly with exactly these deliveries.
+TEST(Audio, ReCreatedAlgorithmGetsTheMarkedValuesThenAllSix)
 {
     struct Kind
     {
@@ -265,40 +265,79 @@ TEST(Audio, ReCreatedAlgorithmGetsItsValuesOnce)
         int32_t sampleRate;
         int32_t blockFrames;
         bool resumed;
-    } const kinds[] = {
-        {"sample rate",
+        bool allAtCreation; // every value marked when the algorithm is created
+        bool history;       // blocks processed before the re-creation
+        int32_t changed;    // a parameter changed just before the re-creation, or -1
+        float value;
+    };
+    const auto blockSize = [](PluginHost& h)
+    {
+        h.dispatch(effSetBlockSize, 0, 512);
+        h.resume();
+    };
+    const Kind kinds[] = {
+        {"first resume", [](PluginHost& h) { h.resume(); }, 44100, 1024, true, true, false, -1,
+         0.0f},
+        {"block size", blockSize, 44100, 512, true, false, true, -1, 0.0f},
+        {"rate changed before a block size change", blockSize, 44100, 512, true, false, true,
+         kParamLfoRate, 0.07f},
+        // The rate re-creates at once, and the next resume once more: it finds every value
+        // marked by the first.
+        {"sample rate, then resume",
          [](PluginHost& h)
          {
              h.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
              h.resume();
          },
-         48000, 1024, true},
-        {"block size",
+         48000, 1024, true, true, true, -1, 0.0f},
+        {"sample rate alone",
+         [](PluginHost& h) { h.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f); }, 48000, 1024,
+         false, false, true, -1, 0.0f},
+        {"arrangement",
          [](PluginHost& h)
          {
-             h.dispatch(effSetBlockSize, 0, 512);
+             VstSpeakerArrangement stereo{};
+             stereo.type = kSpeakerArrStereo;
+             stereo.numChannels = 2;
+             h.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&stereo), &stereo);
              h.resume();
          },
-         44100, 512, true},
-        {"oversized block", [](PluginHost&) {}, 44100, 2048, false},
+         44100, 1024, true, false, true, -1, 0.0f},
+        {"oversized block", [](PluginHost&) {}, 44100, 2048, false, false, true, -1, 0.0f},
+        {"delay changed before an oversized block", [](PluginHost&) {}, 44100, 2048, false, false,
+         true, kParamDelay, 0.3f},
     };
     const std::vector<float> signal = makeSignal(12 * 2048);
     for (int32_t program : {0, 3, 9}) // sine, square and sine again at another rate
     {
-        const std::vector<float> plain = plainValues(kFactoryPrograms[program].values);
         for (const Kind& kind : kinds)
         {
             PluginHost host;
             host.dispatch(effSetProgram, 0, program);
-            host.resume();
-            host.render(makeSignal(4 * 512), 512); // a history the new algorithm must forget
+            if (kind.history)
+            {
+                host.resume();
+                host.render(makeSignal(4 * 512), 512); // a history the new algorithm must forget
+            }
+            float normalised[kNumUnduloHostParams];
+            std::memcpy(normalised, kFactoryPrograms[program].values, sizeof(normalised));
+            if (kind.changed >= 0)
+            {
+                host.setParameter(kind.changed, kind.value);
+                normalised[kind.changed] = kind.value;
+            }
             kind.recreate(host);
+            const std::vector<float> plain = plainValues(normalised);
             const std::vector<float> actual = host.render(signal, kind.blockFrames);
 
             UnduloAlgo algo(1, kind.sampleRate, 1, kind.blockFrames);
+            if (kind.allAtCreation)
+                setAllAlgorithmParameters(algo, plain.data());
+            else if (kind.changed >= 0) // the only value marked at the creation
+                setAlgorithmParameter(algo, kind.changed, plain[static_cast<size_t>(kind.changed)]);
             if (kind.resumed)
                 algo.resume();
-            setAllAlgorithmParameters(algo, plain.data());
+            setAllAlgorithmParameters(algo, plain.data()); // with the first processing call
             std::vector<float> expected(signal.size());
             for (size_t start = 0; start < signal.size();
                  start += static_cast<size_t>(kind.blockFrames))

@@ -65,8 +65,7 @@ protected:
                                                    const float (&plain)[kNumUnduloHostParams])
 {
     UnduloAlgo algo(1, 44100, 1, 1024);
-    algo.resume();
-    setAllAlgorithmParameters(algo, plain);
+    deliverAsFirstCreated(algo, plain);
     host.resume();
 
     const std::vector<float> signal = makeSignal(8 * 1024);

@@ -42,3 +42,13 @@ inline void setAllAlgorithmParameters(UnduloAlgo& algo, const float* plain)
          {kParamLfoShape, kParamLfoRate, kParamLfoDepth, kParamDelay, kParamBlend, kParamWet})
         setAlgorithmParameter(algo, index, plain[index]);
 }
+
+// What the plug-in's first resume hands its new algorithm before the first block: all six values
+// at the creation (set-up marked them), the resume, then all six again with the first processing
+// call.
+inline void deliverAsFirstCreated(UnduloAlgo& algo, const float* plain)
+{
+    setAllAlgorithmParameters(algo, plain);
+    algo.resume();
+    setAllAlgorithmParameters(algo, plain);
+}

@@ -1,7 +1,7 @@
 // The product's effect as the library wires it: with its editor, which defines the parameters.
+#include "module/ProductWiring.h"
 #include "platform/MessageBox.h"
 #include "plugin/COpcodesBasis.h"
-#include "module/ProductWiring.h"
 #include "tests/support/RecordingHost.h"
 #include "vst/Opcodes.h"
 #include "vst/VstSpeakerArrangement.h"
@@ -90,67 +90,80 @@ TEST(UnduloPlugIn, SetUpBuildsStoreEditorAndProgramsButNoAlgorithm)
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-TEST(UnduloPlugIn, EveryRecreationDeliversAllSixInOrder)
+// A creation hands over what is marked at that moment, and the next processing call all six.
+TEST(UnduloPlugIn, EveryRecreationDeliversTheMarkedValuesThenAllSixInOrder)
 {
     RecordingPlugIn effect;
     VstSpeakerArrangement stereo{};
     stereo.type = kSpeakerArrStereo;
     stereo.numChannels = 2;
+    const std::vector<int32_t> none;
     struct Step
     {
         const char* what;
         std::function<void()> change;
         int32_t frames;
         int32_t created;
+        std::vector<int32_t> atCreation;
     };
     const Step steps[] = {
-        {"first resume", [&] { effect.resume(); }, 512, 1},
-        {"second resume", [&] { effect.resume(); }, 512, 1},
-        {"sample rate", [&] { effect.setSampleRate(48000.0f); }, 512, 2},
-        {"resume after the rate", [&] { effect.resume(); }, 512, 3},
+        // Set-up marked every value.
+        {"first resume", [&] { effect.resume(); }, 512, 1, kAllInOrder},
+        {"second resume", [&] { effect.resume(); }, 512, 1, none},
+        {"sample rate", [&] { effect.setSampleRate(48000.0f); }, 512, 2, none},
+        {"resume after the rate",
+         [&]
+         {
+             effect.setSampleRate(44100.0f); // re-created at once, leaving every value marked
+             effect.resume();                // and re-created once more
+         },
+         512, 4, kAllInOrder},
         {"block size",
          [&]
          {
              effect.setBlockSize(256);
              effect.resume();
          },
-         256, 4},
-        {"larger block", [] {}, 4096, 5},
+         256, 5, none},
+        {"values changed, then block size",
+         [&]
+         {
+             effect.setParameter(kParamWet, 0.5f);
+             effect.setParameter(kParamLfoRate, 0.5f);
+             effect.setBlockSize(128);
+             effect.resume();
+         },
+         128,
+         6,
+         {kParamLfoRate, kParamWet}},
+        {"larger block", [] {}, 4096, 7, none},
         {"arrangement",
          [&]
          {
              effect.setSpeakerArrangement(&stereo, &stereo);
              effect.resume();
          },
-         512, 6},
+         512, 8, none},
     };
     for (const Step& step : steps)
     {
         const int32_t createdBefore = effect.m_nCreated;
+        effect.m_deliveries.clear();
         step.change();
-        if (effect.m_nCreated == createdBefore)
-            effect.m_deliveries.clear();
-        else if (step.frames <= effect.getBlockSize())
-            effect.m_deliveries.clear(); // what the creation itself handed over
+        EXPECT_EQ(indexesOf(effect.m_deliveries), step.atCreation) << step.what;
+        effect.m_deliveries.clear();
         process(effect, step.frames);
         EXPECT_EQ(effect.m_nCreated, step.created) << step.what;
-        std::vector<int32_t> delivered = indexesOf(effect.m_deliveries);
-        if (effect.m_nCreated != createdBefore)
-        {
-            // The processing call after a re-creation delivers all six, in order.
-            ASSERT_GE(delivered.size(), kAllInOrder.size()) << step.what;
-            delivered.erase(delivered.begin(), delivered.end() - kAllInOrder.size());
-            EXPECT_EQ(delivered, kAllInOrder) << step.what;
-        }
-        else
-        {
-            EXPECT_TRUE(delivered.empty()) << step.what;
-        }
+        // After a re-creation the processing call delivers all six, in order (an oversized
+        // block's creation inside the call finds nothing marked).
+        EXPECT_EQ(indexesOf(effect.m_deliveries),
+                  effect.m_nCreated != createdBefore ? kAllInOrder : none)
+            << step.what;
         effect.m_deliveries.clear();
         process(effect, step.frames);
         EXPECT_TRUE(effect.m_deliveries.empty()) << step.what << ": nothing changed since";
     }
-    EXPECT_EQ(effect.m_nLastRate, 48000);
+    EXPECT_EQ(effect.m_nLastRate, 44100);
     EXPECT_EQ(effect.m_nLastBlock, 4096);
     EXPECT_EQ(effect.getAlgorithmChannels(), 1);
     EXPECT_EQ(effect.getAeffect()->numOutputs, 1);
