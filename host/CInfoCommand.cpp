@@ -5,6 +5,7 @@
 #include "host/CPluginInstance.h"
 #include "host/CPluginLibrary.h"
 #include "host/CRenderJob.h"
+#include "host/Names.h"
 #include "host/ParameterValues.h"
 #include "host/PluginOptions.h"
 
@@ -92,7 +93,7 @@ std::string CInfoCommand::getHelp() const
            "  file get, every parameter with its name, display text and label, its\n"
            "  normalised value, its range (the display texts at 0 and 1), its default (the\n"
            "  value it starts with), its choices when it has a few, and whether it takes\n"
-           "  text entry; then the program names. The\n"
+           "  text entry; then the program names, the current one marked. The\n"
            "  set-up options of process apply first, so that info shows what they give.\n"
            "options:\n"
            "  --programs           list every program with each parameter's display text\n" +
@@ -157,6 +158,8 @@ int CInfoCommand::run(const std::vector<std::string>& args)
     CPluginInstance& plugin = *pInstance;
     const AEffect& effect = plugin.getEffect();
 
+    // Open first: some plug-ins answer 0 for every parameter until then.
+    plugin.open(kInfoSampleRate, kInfoBlockSize);
     std::vector<float> defaults;
     for (int32_t i = 0; i < effect.numParams; ++i)
         defaults.push_back(plugin.getParameter(i));
@@ -183,7 +186,8 @@ int CInfoCommand::run(const std::vector<std::string>& args)
     const intptr_t nCategory = plugin.dispatch(effGetPlugCategory);
     std::printf("Category: %ld (%s)\n", static_cast<long>(nCategory), categoryName(nCategory));
     std::printf("VST version: %ld\n", static_cast<long>(plugin.dispatch(effGetVstVersion)));
-    std::printf("Latency: %d frames (after resume at %.0f Hz)\n", effect.initialDelay,
+    std::printf("Latency: %s (after resume at %.0f Hz)\n",
+                counted(effect.initialDelay, "frame").c_str(),
                 static_cast<double>(kInfoSampleRate));
     std::printf("Mono file: %s\n",
                 ChannelPlan::describe(effect.numInputs, effect.numOutputs, 1).c_str());
@@ -192,20 +196,20 @@ int CInfoCommand::run(const std::vector<std::string>& args)
 
     printParameters(plugin, "", &defaults);
     const std::vector<std::string> programs = plugin.getProgramNames();
-    if (arguments.has("programs") && !programs.empty())
+    const int32_t nCurrent = plugin.getProgram();
+    const bool bEveryProgram = arguments.has("programs");
+    for (size_t k = 0; k < programs.size(); ++k)
     {
-        const int32_t nCurrent = plugin.getProgram();
-        for (size_t k = 0; k < programs.size(); ++k)
+        const bool bCurrent = static_cast<int32_t>(k) == nCurrent;
+        std::printf("Program %zu: %s%s\n", k, programs[k].c_str(), bCurrent ? " (current)" : "");
+        if (bEveryProgram)
         {
             plugin.setProgram(static_cast<int32_t>(k));
-            std::printf("Program %zu: %s\n", k, programs[k].c_str());
             printParameters(plugin, "  ", nullptr);
         }
-        plugin.setProgram(nCurrent);
     }
-    else
-        for (size_t i = 0; i < programs.size(); ++i)
-            std::printf("Program %zu: %s\n", i, programs[i].c_str());
+    if (bEveryProgram && !programs.empty())
+        plugin.setProgram(nCurrent);
     std::fflush(stdout);
     return 0;
 }

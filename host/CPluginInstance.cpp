@@ -161,9 +161,14 @@ std::string CPluginInstance::getParameterDisplayAt(int32_t index, float value)
     return text;
 }
 
-void CPluginInstance::open()
+void CPluginInstance::open(float sampleRate, int32_t blockSize)
 {
+    if (m_bOpen)
+        return;
     dispatch(effOpen);
+    m_bOpen = true;
+    setSampleRate(sampleRate);
+    setBlockSize(blockSize);
 }
 
 void CPluginInstance::setSampleRate(float rate)

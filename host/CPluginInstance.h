@@ -47,7 +47,10 @@ public:
     // The display text the parameter shows at a normalised value; the value is restored.
     std::string getParameterDisplayAt(int32_t index, float value);
 
-    void open();
+    // effOpen, then the sample rate and block size, in the order hosts use: some plug-ins
+    // answer 0 for parameters and texts until they are open. Once per instance.
+    void open(float sampleRate, int32_t blockSize);
+    bool isOpen() const { return m_bOpen; }
     void setSampleRate(float rate);
     void setBlockSize(int32_t frames);
     void resume();
@@ -69,4 +72,5 @@ private:
     int32_t m_nAutomations = 0;
     AutomationListener m_automationListener;
     bool m_bResumed = false;
+    bool m_bOpen = false;
 };

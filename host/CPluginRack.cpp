@@ -5,6 +5,7 @@
 #include "host/CPluginInstance.h"
 #include "host/CPluginLibrary.h"
 #include "host/CWorkerPool.h"
+#include "host/Names.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,9 +20,8 @@ void checkPins(const AEffect& effect)
     if (effect.numOutputs < 1)
         throw CHostError("the plug-in has no outputs");
     if (effect.numInputs > kMaxPins || effect.numOutputs > kMaxPins || effect.numInputs < 0)
-        throw CHostError("the plug-in declares " + std::to_string(effect.numInputs) +
-                         " inputs and " + std::to_string(effect.numOutputs) +
-                         " outputs, more than a host can take");
+        throw CHostError("the plug-in declares " + counted(effect.numInputs, "input") + " and " +
+                         counted(effect.numOutputs, "output") + ", more than a host can take");
 }
 } // namespace
 

@@ -48,9 +48,7 @@ InstanceSetUp InstanceSetUp::resolve(CPluginLibrary& library, const PluginSetUpR
 
 void InstanceSetUp::apply(CPluginInstance& plugin, float sampleRate, int32_t blockSize) const
 {
-    plugin.open();
-    plugin.setSampleRate(sampleRate);
-    plugin.setBlockSize(blockSize);
+    plugin.open(sampleRate, blockSize);
     if (!presetPath.empty())
         loadPreset(plugin, presetPath);
     if (program >= 0)

@@ -33,7 +33,8 @@ struct InstanceSetUp
 
     // The preset, program and parameters as the command line named them; throws CHostError.
     static InstanceSetUp resolve(CPluginLibrary& library, const PluginSetUpRequest& request);
-    // Opens plugin at the rate and block size, then the preset, program and parameters.
+    // Opens plugin at the rate and block size (unless it is open), then the preset, program
+    // and parameters.
     void apply(CPluginInstance& plugin, float sampleRate, int32_t blockSize) const;
 };
 

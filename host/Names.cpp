@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 std::string toLower(std::string text)
 {
@@ -25,4 +26,9 @@ std::string trimSpaces(const std::string& text)
     if (nFirst == std::string::npos)
         return "";
     return text.substr(nFirst, text.find_last_not_of(' ') - nFirst + 1);
+}
+
+std::string counted(long long count, const std::string& noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }

@@ -9,3 +9,5 @@ std::string toLower(std::string text);
 std::string lowerExtension(const std::string& path);
 // text without the spaces around it.
 std::string trimSpaces(const std::string& text);
+// "1 channel", "2 channels": count and noun, the noun in the plural unless count is 1.
+std::string counted(long long count, const std::string& noun);

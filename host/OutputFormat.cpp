@@ -154,7 +154,7 @@ int chooseOutputFormat(const std::string& path, const FormatRequest& request, in
         nMajor = path == "-" ? SF_FORMAT_AU : SF_FORMAT_WAV;
     std::string typeName = type.empty() ? (path == "-" ? "au" : "wav") : type;
     const std::string holds =
-        " (" + std::to_string(channels) + " channels at " + std::to_string(sampleRate) + " Hz)";
+        " (" + counted(channels, "channel") + " at " + std::to_string(sampleRate) + " Hz)";
 
     if (request.bits != 0 || request.isFloat)
     {
@@ -203,7 +203,6 @@ int chooseOutputFormat(const std::string& path, const FormatRequest& request, in
             return nMajor | info.format;
     }
     throw CHostError("no sample format of a " + typeName + " file holds " +
-                         std::to_string(channels) + " channels at " + std::to_string(sampleRate) +
-                         " Hz",
+                         counted(channels, "channel") + " at " + std::to_string(sampleRate) + " Hz",
                      CHostError::kUsage);
 }

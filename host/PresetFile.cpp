@@ -2,6 +2,7 @@
 
 #include "host/CHostError.h"
 #include "host/CPluginInstance.h"
+#include "host/Names.h"
 #include "host/Utf8Path.h"
 
 #include "vst/Constants.h"
@@ -180,11 +181,10 @@ ProgramRecord readProgram(const CReader& reader, size_t offset, size_t limit, co
     if (nMagic == kProgramValues)
     {
         if (nParams < 0 || nParams > effect.numParams)
-            throw CHostError("preset file '" + path + "' holds " + std::to_string(nParams) +
-                             " parameters; the plug-in has " + std::to_string(effect.numParams));
+            throw CHostError("preset file '" + path + "' holds " + counted(nParams, "parameter") +
+                             "; the plug-in has " + std::to_string(effect.numParams));
         if (kProgramHeader + static_cast<size_t>(nParams) * 4 != static_cast<size_t>(nByteSize) + 8)
-            reader.damaged("its size does not match its " + std::to_string(nParams) +
-                           " parameters");
+            reader.damaged("its size does not match its " + counted(nParams, "parameter"));
         for (int32_t i = 0; i < nParams; ++i)
             record.values.push_back(
                 reader.getFloat(offset + kProgramHeader + 4 * static_cast<size_t>(i)));
@@ -321,8 +321,8 @@ void loadPreset(CPluginInstance& plugin, const std::string& path)
     const int32_t nPrograms = reader.get(24);
     const int32_t nCurrent = nVersion >= 2 ? reader.get(28) : 0;
     if (nPrograms < 0 || nPrograms > effect.numPrograms)
-        throw CHostError("preset file '" + path + "' holds " + std::to_string(nPrograms) +
-                         " programs; the plug-in has " + std::to_string(effect.numPrograms));
+        throw CHostError("preset file '" + path + "' holds " + counted(nPrograms, "program") +
+                         "; the plug-in has " + std::to_string(effect.numPrograms));
     if (nCurrent < 0 || (nCurrent >= nPrograms && nPrograms > 0))
         reader.damaged("its current program " + std::to_string(nCurrent) + " is not among its " +
                        std::to_string(nPrograms));

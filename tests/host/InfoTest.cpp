@@ -69,7 +69,7 @@ TEST(HostInfo, ShowsDescriptorNamesParametersAndPrograms)
                                  "to 4.00 x; default 1.00 x; text entry\n"
                                  "Parameter 1: Offset = 0.00 (normalised 0.5000); range -1.00 to "
                                  "1.00; default 0.00; text entry\n"
-                                 "Program 0: unity\n"
+                                 "Program 0: unity (current)\n"
                                  "Program 1: double\n";
     EXPECT_EQ(result.out, expected);
 }
@@ -84,7 +84,8 @@ TEST(HostInfo, ChoicesChannelsAndEveryProgramOfAPluginWithoutTextEntry)
           "choices Normal, Swap, Mono; no text entry\n",
           "Parameter 1: Level = 1.000 x (normalised 0.5000); range 0.000 x to 2.000 x; default "
           "1.000 x; no text entry\n",
-          "Program 0: Straight\n  Parameter 0: Mode = Normal\n  Parameter 1: Level = 1.000 x\n"
+          "Program 0: Straight (current)\n  Parameter 0: Mode = Normal\n  Parameter 1: Level = "
+          "1.000 x\n"
           "Program 1: Crossed\n  Parameter 0: Mode = Swap\n  Parameter 1: Level = 0.500 x\n"})
         EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
 
@@ -96,7 +97,8 @@ TEST(HostInfo, ChoicesChannelsAndEveryProgramOfAPluginWithoutTextEntry)
     ASSERT_EQ(one.exitCode, 0) << one.err;
     for (const char* line :
          {"Mono file: 1 instance, 2 channels out\n", "Stereo file: 2 instances, 2 channels out\n",
-          "Parameter 0: Mode = Swap (normalised 0.5000); range Normal to Mono; default Normal;"})
+          "Parameter 0: Mode = Swap (normalised 0.5000); range Normal to Mono; default Normal;",
+          "Program 0: Straight\nProgram 1: Crossed (current)\n"})
         EXPECT_NE(one.out.find(line), std::string::npos) << line << one.out;
 }
 
@@ -106,4 +108,16 @@ TEST(HostInfo, FindsTheOlderEntryPointMain)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Entry point: main\n"), std::string::npos);
     EXPECT_NE(result.out.find("Effect name: Test Delay\n"), std::string::npos);
+}
+
+TEST(HostInfo, ReadsNamesDefaultsAndRangesOnceTheEffectIsOpen)
+{
+    // The plug-in answers 0 for everything until effOpen and starts at 160 ms once open.
+    const HostResult result = runHost({"info", TEST_LATE_OPEN_PLUGIN});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* line : {"Effect name: Late Open\n",
+                             "Parameter 0: Time = 160.0 ms (normalised 0.1600); range 0.0 ms to "
+                             "1000.0 ms; default 160.0 ms; no text entry\n",
+                             "Program 0: Start (current)\n"})
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
 }
