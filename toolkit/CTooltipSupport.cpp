@@ -115,11 +115,24 @@ void CTooltipSupport::show()
     const char* text =
         static_cast<const char*>(m_pView->getAttributePointer(kCViewTooltipAttribute, &size));
     m_text.assign(text, strnlen(text, std::size_t(size)));
+    m_lines.clear();
+    for (std::size_t start = 0;;)
+    {
+        const std::size_t end = m_text.find('\n', start);
+        m_lines.push_back(m_text.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
 
     CDrawContext measure(nullptr);
     measure.setFont(kNormalFontSmall);
-    const CCoord width = measure.getStringWidth(m_text.c_str()) + 2 * kPadding;
-    const CCoord height = measure.getFont().getSize() + 2 * kPadding;
+    CCoord widest = 0;
+    for (const std::string& line : m_lines)
+        widest = std::max(widest, measure.getStringWidth(line.c_str()));
+    const CCoord width = widest + 2 * kPadding;
+    const CCoord height =
+        measure.getFont().getSize() * static_cast<CCoord>(m_lines.size()) + 2 * kPadding;
 
     CFrameWindow* window = m_pFrame->getPlatformWindow();
     if (window && window->isAlive())
@@ -163,6 +176,7 @@ void CTooltipSupport::hide()
     else if (m_pFrame)
         m_pFrame->invalidate(m_tipRect);
     m_text.clear();
+    m_lines.clear();
     m_tipRect = CRect();
 }
 
@@ -181,7 +195,14 @@ void CTooltipSupport::drawBox(CDrawContext* context, const CRect& box) const
     context->drawRect(box, kDrawFilledAndStroked);
     context->setFont(kNormalFontSmall);
     context->setFontColor(kTipText);
-    CRect inner = box;
-    inner.inset(kPadding, 0);
-    context->drawString(m_text.c_str(), inner, false, kLeftText);
+    // Each line is centred in a one-line box (the font size and the padding above and below)
+    // that starts one font size below the previous line's.
+    const CCoord lineHeight = context->getFont().getSize();
+    CRect line(box.left + kPadding, box.top, box.right - kPadding,
+               box.top + lineHeight + 2 * kPadding);
+    for (const std::string& text : m_lines)
+    {
+        context->drawString(text.c_str(), line, false, kLeftText);
+        line.offset(0, lineHeight);
+    }
 }

@@ -3,7 +3,8 @@
 // idle(), which compares the clock with the time of the mouse's last movement; a frame on a
 // live window also starts the window's timer for the delay. On a live window the tooltip shows
 // in a popup of its own below the mouse, so that it is whole even at the window's edge; a
-// headless frame draws it on top of everything, near the mouse, inside the frame.
+// headless frame draws it on top of everything, near the mouse, inside the frame. A line feed
+// in the text starts a new line.
 #pragma once
 
 #include "toolkit/CPoint.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CDrawContext;
 class CFrame;
@@ -74,5 +76,7 @@ private:
     bool m_bSuppressed = false;
     bool m_bInPopup = false;
     std::string m_text;
+    // The text split at its line feeds.
+    std::vector<std::string> m_lines;
     CRect m_tipRect;
 };

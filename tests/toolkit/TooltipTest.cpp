@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -109,4 +111,67 @@ TEST_F(TooltipFixture, ARemovedViewTakesItsTooltipAlong)
     g_now += 600;
     frame->idle();
     EXPECT_FALSE(tooltips->isShowing());
+}
+
+namespace
+{
+// The text's ink inside a band of the tooltip box (its border left out): the columns it spans.
+struct Ink
+{
+    bool any = false;
+    CCoord left = 0;
+    CCoord right = 0;
+};
+
+Ink inkIn(const CCanvas& canvas, const CRect& box, CCoord top, CCoord bottom)
+{
+    Ink ink;
+    for (CCoord y = top; y < bottom; ++y)
+        for (CCoord x = box.left + 1; x < box.right - 1; ++x)
+        {
+            const CColor c = canvas.getPixel(x, y);
+            if (c.red > 160 || c.blue > 160) // the box's light yellow and the text's light edges
+                continue;
+            ink.left = ink.any ? std::min(ink.left, x) : x;
+            ink.right = ink.any ? std::max(ink.right, x + 1) : x + 1;
+            ink.any = true;
+        }
+    return ink;
+}
+} // namespace
+
+TEST_F(TooltipFixture, ALineFeedStartsASecondLineInTheBox)
+{
+    const auto showTip = [this](const char* text)
+    {
+        tipped->setAttribute(kCViewTooltipAttribute, std::int32_t(std::strlen(text) + 1), text);
+        frame->mouseMoved(120, 20, 0); // off and back on: the wait begins anew
+        frame->mouseMoved(20, 20, 0);
+        g_now += 600;
+        frame->idle();
+        EXPECT_TRUE(tooltips->isShowing()) << text;
+        return tooltips->getTooltipRect();
+    };
+    const CRect first = showTip("Rate");
+    const CRect second = showTip("Fine at the low end");
+    const CRect both = showTip("Rate\nFine at the low end");
+    EXPECT_EQ(tooltips->getText(), "Rate\nFine at the low end");
+
+    // One line taller than a one-line box, as wide as the wider line.
+    const CCoord lineHeight = both.height() - first.height();
+    EXPECT_GT(lineHeight, 6);
+    EXPECT_EQ(second.height(), first.height());
+    EXPECT_EQ(both.width(), second.width());
+
+    // The first line's band holds "Rate" alone (no glyph of the line feed after it), the
+    // second holds the longer line, which starts at the left like the first.
+    const CCanvas& canvas = frame->getCanvas();
+    const CCoord middle = both.top + both.height() / 2;
+    const Ink top = inkIn(canvas, both, both.top + 1, middle);
+    const Ink bottom = inkIn(canvas, both, middle, both.bottom - 1);
+    ASSERT_TRUE(top.any);
+    ASSERT_TRUE(bottom.any);
+    EXPECT_LT(top.right - both.left, first.width());
+    EXPECT_GT(bottom.right - both.left, first.width());
+    EXPECT_LE(std::abs(bottom.left - top.left), 1);
 }
