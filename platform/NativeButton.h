@@ -28,7 +28,8 @@ enum NativeButtonStyle : std::int32_t
 // Receives the button's command messages: `id` is the button's id, `notification` 0 for a click.
 using NativeCommandSink = std::function<void(std::int32_t id, std::int32_t notification)>;
 
-struct NativeButtonSpec
+// What a new button is made with: its kind, caption, font, place, id, parent and command sink.
+struct NativeButtonProperties
 {
     std::int32_t nStyle = kNativePushButton;
     std::string caption;
@@ -84,6 +85,6 @@ public:
 };
 
 // The operating system's native button, or null where the system has none (Linux).
-std::unique_ptr<INativeButton> createNativeButton(const NativeButtonSpec& spec);
+std::unique_ptr<INativeButton> createNativeButton(const NativeButtonProperties& properties);
 
 } // namespace platform

@@ -84,18 +84,19 @@ private:
     CNativeButtonView* m_pView;
 };
 
-CRect specRect(const platform::NativeButtonSpec& spec)
+CRect rectOf(const platform::NativeButtonProperties& properties)
 {
-    return CRect(spec.nLeft, spec.nTop, spec.nLeft + spec.nWidth, spec.nTop + spec.nHeight);
+    return CRect(properties.nLeft, properties.nTop, properties.nLeft + properties.nWidth,
+                 properties.nTop + properties.nHeight);
 }
 } // namespace
 
 std::unique_ptr<platform::INativeButton>
-CNativeButtonView::createButton(CFrame* frame, const platform::NativeButtonSpec& spec)
+CNativeButtonView::createButton(CFrame* frame, const platform::NativeButtonProperties& properties)
 {
     if (!frame)
         return nullptr;
-    platform::NativeButtonSpec withParent = spec;
+    platform::NativeButtonProperties withParent = properties;
     // On the frame's own window where it has one, so that the button lies above the picture.
     CFrameWindow* window = frame->getPlatformWindow();
     withParent.pParentWindow =
@@ -116,11 +117,13 @@ CNativeButtonView* CNativeButtonView::viewOf(platform::INativeButton* button)
     return drawn ? drawn->view() : nullptr;
 }
 
-CNativeButtonView::CNativeButtonView(const platform::NativeButtonSpec& spec)
-    : CView(specRect(spec)), m_nStyle(spec.nStyle), m_nId(spec.nId), m_caption(spec.caption),
-      m_fontName(spec.fontName.empty() ? "Tahoma" : spec.fontName),
-      m_nFontHeight(spec.nFontHeight != 0 ? std::abs(spec.nFontHeight) : kDefaultFontHeight),
-      m_commandSink(spec.commandSink)
+CNativeButtonView::CNativeButtonView(const platform::NativeButtonProperties& properties)
+    : CView(rectOf(properties)), m_nStyle(properties.nStyle), m_nId(properties.nId),
+      m_caption(properties.caption),
+      m_fontName(properties.fontName.empty() ? "Tahoma" : properties.fontName),
+      m_nFontHeight(properties.nFontHeight != 0 ? std::abs(properties.nFontHeight)
+                                                : kDefaultFontHeight),
+      m_commandSink(properties.commandSink)
 {
 }
 

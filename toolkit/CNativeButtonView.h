@@ -25,11 +25,11 @@ public:
     // A native button for `frame` (its system window becomes the parent window); null when
     // there is no frame. Destroying the answer takes the button off the frame.
     static std::unique_ptr<platform::INativeButton>
-    createButton(CFrame* frame, const platform::NativeButtonSpec& spec);
+    createButton(CFrame* frame, const platform::NativeButtonProperties& properties);
     // The drawn view behind a button made by createButton (null for a system button).
     static CNativeButtonView* viewOf(platform::INativeButton* button);
 
-    explicit CNativeButtonView(const platform::NativeButtonSpec& spec);
+    explicit CNativeButtonView(const platform::NativeButtonProperties& properties);
     ~CNativeButtonView() override;
 
     void draw(CDrawContext* context) override;

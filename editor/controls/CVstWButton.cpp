@@ -52,17 +52,17 @@ CVstWButton::CVstWButton(const CRect& size, CControlListener* listener, CFrame* 
         break;
     }
 
-    platform::NativeButtonSpec spec;
-    spec.nStyle = style;
-    spec.caption = m_caption;
-    spec.nFontHeight = kDefaultFontHeight;
-    spec.nLeft = size.left;
-    spec.nTop = size.top;
-    spec.nWidth = size.width();
-    spec.nHeight = size.height();
-    spec.nId = tag;
-    spec.pParentWindow = frame ? frame->getSystemWindow() : nullptr;
-    m_hButton = CNativeButtonView::createButton(frame, spec);
+    platform::NativeButtonProperties properties;
+    properties.nStyle = style;
+    properties.caption = m_caption;
+    properties.nFontHeight = kDefaultFontHeight;
+    properties.nLeft = size.left;
+    properties.nTop = size.top;
+    properties.nWidth = size.width();
+    properties.nHeight = size.height();
+    properties.nId = tag;
+    properties.pParentWindow = frame ? frame->getSystemWindow() : nullptr;
+    m_hButton = CNativeButtonView::createButton(frame, properties);
     // Without a tooltip the button works all the same.
     if (m_hButton && !m_toolTip.empty())
         m_hButton->setTooltip(m_toolTip.c_str());

@@ -52,20 +52,20 @@ DWORD windowStyle(std::int32_t style)
 class CWin32NativeButton final : public INativeButton
 {
 public:
-    CWin32NativeButton(const NativeButtonSpec& spec, HWND parent)
-        : m_nStyle(spec.nStyle), m_nId(spec.nId), m_caption(spec.caption),
-          m_commandSink(spec.commandSink)
+    CWin32NativeButton(const NativeButtonProperties& properties, HWND parent)
+        : m_nStyle(properties.nStyle), m_nId(properties.nId), m_caption(properties.caption),
+          m_commandSink(properties.commandSink)
     {
         HINSTANCE instance =
             reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-        m_button = ::CreateWindowExA(0, "BUTTON", m_caption.c_str(), windowStyle(spec.nStyle),
-                                     spec.nLeft, spec.nTop, spec.nWidth, spec.nHeight, parent,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.nId)),
-                                     instance, nullptr);
+        m_button = ::CreateWindowExA(
+            0, "BUTTON", m_caption.c_str(), windowStyle(properties.nStyle), properties.nLeft,
+            properties.nTop, properties.nWidth, properties.nHeight, parent,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(properties.nId)), instance, nullptr);
         if (m_button)
         {
             ::SetPropW(m_button, kButtonProperty, this);
-            setFont(spec.fontName.c_str(), spec.nFontHeight, 0);
+            setFont(properties.fontName.c_str(), properties.nFontHeight, 0);
         }
     }
 
@@ -217,12 +217,12 @@ bool deliverToNativeButton(void* button, std::int32_t id, std::int32_t notificat
 
 // Without a parent window (a frame drawn in memory) there is nothing to put a button on: the
 // toolkit then draws its own.
-std::unique_ptr<INativeButton> createNativeButton(const NativeButtonSpec& spec)
+std::unique_ptr<INativeButton> createNativeButton(const NativeButtonProperties& properties)
 {
-    HWND parent = static_cast<HWND>(spec.pParentWindow);
+    HWND parent = static_cast<HWND>(properties.pParentWindow);
     if (!parent || !::IsWindow(parent))
         return nullptr;
-    auto button = std::make_unique<CWin32NativeButton>(spec, parent);
+    auto button = std::make_unique<CWin32NativeButton>(properties, parent);
     if (!button->isCreated())
         return nullptr;
     return button;

@@ -29,10 +29,10 @@ TEST_F(ControlsTest, DrawnControlsLeaveTheFrameCleanUntilAValueChanges)
     add(new CKickButton(CRect(80, 60, 100, 80), &listener, 0, bitmap));
     add(new CSplashScreen(CRect(100, 60, 120, 80), &listener, 0, bitmap, CRect(0, 0, 20, 40)));
     CVuMeter* meter = add(new CVuMeter(CRect(120, 0, 140, 40), bitmap, bitmap, 4));
-    platform::NativeButtonSpec spec;
-    spec.nLeft = 150;
-    spec.nWidth = spec.nHeight = 30;
-    auto button = CNativeButtonView::createButton(frame(), spec);
+    platform::NativeButtonProperties properties;
+    properties.nLeft = 150;
+    properties.nWidth = properties.nHeight = 30;
+    auto button = CNativeButtonView::createButton(frame(), properties);
     bitmap->forget();
 
     frame()->update();

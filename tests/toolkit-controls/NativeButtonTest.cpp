@@ -24,15 +24,15 @@ class ButtonOwner : public CControl
 public:
     ButtonOwner(CFrame* frame, std::int32_t tag) : CControl(kButtonRect, nullptr, tag)
     {
-        platform::NativeButtonSpec spec;
-        spec.nStyle = platform::kNativeCheckBox;
-        spec.caption = "Owned";
-        spec.nId = tag;
-        spec.nLeft = kButtonRect.left;
-        spec.nTop = kButtonRect.top;
-        spec.nWidth = kButtonRect.width();
-        spec.nHeight = kButtonRect.height();
-        button = CNativeButtonView::createButton(frame, spec);
+        platform::NativeButtonProperties properties;
+        properties.nStyle = platform::kNativeCheckBox;
+        properties.caption = "Owned";
+        properties.nId = tag;
+        properties.nLeft = kButtonRect.left;
+        properties.nTop = kButtonRect.top;
+        properties.nWidth = kButtonRect.width();
+        properties.nHeight = kButtonRect.height();
+        button = CNativeButtonView::createButton(frame, properties);
     }
     bool attached(CView* parent) override
     {
@@ -72,15 +72,15 @@ protected:
 
     std::unique_ptr<platform::INativeButton> makeButton(std::int32_t style, std::int32_t id = 12)
     {
-        platform::NativeButtonSpec spec;
-        spec.nStyle = style;
-        spec.caption = "Reset";
-        spec.nId = id;
-        spec.nLeft = kButtonRect.left;
-        spec.nTop = kButtonRect.top;
-        spec.nWidth = kButtonRect.width();
-        spec.nHeight = kButtonRect.height();
-        return CNativeButtonView::createButton(frame(), spec);
+        platform::NativeButtonProperties properties;
+        properties.nStyle = style;
+        properties.caption = "Reset";
+        properties.nId = id;
+        properties.nLeft = kButtonRect.left;
+        properties.nTop = kButtonRect.top;
+        properties.nWidth = kButtonRect.width();
+        properties.nHeight = kButtonRect.height();
+        return CNativeButtonView::createButton(frame(), properties);
     }
 
     std::vector<Command> commands;
@@ -186,15 +186,15 @@ TEST_F(NativeButtonTest, TooltipIsTheViewsTooltipAttribute)
 TEST_F(NativeButtonTest, CommandSinkReceivesTheClickInsteadOfTheFrame)
 {
     std::vector<std::pair<std::int32_t, std::int32_t>> received;
-    platform::NativeButtonSpec spec;
-    spec.nId = 4;
-    spec.nLeft = kButtonRect.left;
-    spec.nTop = kButtonRect.top;
-    spec.nWidth = kButtonRect.width();
-    spec.nHeight = kButtonRect.height();
-    spec.commandSink = [&received](std::int32_t id, std::int32_t notification)
+    platform::NativeButtonProperties properties;
+    properties.nId = 4;
+    properties.nLeft = kButtonRect.left;
+    properties.nTop = kButtonRect.top;
+    properties.nWidth = kButtonRect.width();
+    properties.nHeight = kButtonRect.height();
+    properties.commandSink = [&received](std::int32_t id, std::int32_t notification)
     { received.emplace_back(id, notification); };
-    auto button = CNativeButtonView::createButton(frame(), spec);
+    auto button = CNativeButtonView::createButton(frame(), properties);
     click(50, 30);
     EXPECT_EQ(received, (std::vector<std::pair<std::int32_t, std::int32_t>>{{4, 0}}));
     EXPECT_TRUE(commands.empty());
@@ -210,7 +210,7 @@ TEST_F(NativeButtonTest, ButtonMayOutliveOrPrecedeItsFrame)
     EXPECT_EQ(CView::getLiveCount(), viewsBefore);
 
     auto* otherFrame = new CFrame(CRect(0, 0, 50, 50), nullptr, nullptr);
-    button = CNativeButtonView::createButton(otherFrame, platform::NativeButtonSpec{});
+    button = CNativeButtonView::createButton(otherFrame, platform::NativeButtonProperties{});
     view = CNativeButtonView::viewOf(button.get());
     otherFrame->forget(); // the frame goes first; the handle still works on its own
     button->setVisible(false);
@@ -218,6 +218,7 @@ TEST_F(NativeButtonTest, ButtonMayOutliveOrPrecedeItsFrame)
     EXPECT_TRUE(view->getCheck());
     button.reset();
     EXPECT_EQ(CView::getLiveCount(), viewsBefore);
-    EXPECT_EQ(CNativeButtonView::createButton(nullptr, platform::NativeButtonSpec{}), nullptr);
+    EXPECT_EQ(CNativeButtonView::createButton(nullptr, platform::NativeButtonProperties{}),
+              nullptr);
 }
 } // namespace
