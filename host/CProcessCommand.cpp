@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -22,6 +23,18 @@ namespace
 int defaultThreads()
 {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// --tail SECONDS: a decimal number of seconds, at most an hour.
+double parseTail(const std::string& text)
+{
+    constexpr double kMaxTailSeconds = 3600.0;
+    char* pEnd = nullptr;
+    const double fSeconds = std::strtod(text.c_str(), &pEnd);
+    if (text.empty() || *pEnd != 0 || !(fSeconds >= 0.0 && fSeconds <= kMaxTailSeconds))
+        throw CHostError("--tail takes seconds from 0 to 3600, not '" + text + "'",
+                         CHostError::kUsage);
+    return fSeconds;
 }
 
 // IN and OUT naming one file: the output would destroy the input.
@@ -68,12 +81,15 @@ std::string CProcessCommand::getHelp() const
            "  --bits 8|16|24|32    integer samples of that size in OUT (64 with --float)\n"
            "  --float              floating-point samples in OUT (32-bit unless --bits 64)\n"
            "  --type EXT           OUT's type as the extension EXT names, whatever OUT's name\n"
-           "  --out-dir DIR        a batch: each IN into DIR under its own name\n"
+           "  --out-dir DIR        a batch: each IN into DIR under its own name (DIR is\n"
+           "                       made when it does not exist)\n"
            "  --jobs N             files processed at once in a batch (default: one per core)\n"
            "  --threads N          threads for the instances of one file (default: one per\n"
            "                       core, shared among the jobs)\n"
            "  --block N            frames per processing call (default 512)\n"
            "  --keep-latency       keep the latency at the start, and no tail\n"
+           "  --tail SECONDS       go on processing silence for SECONDS after IN ends, so\n"
+           "                       that the effect's tail is kept: OUT is that much longer\n"
            "  --passthrough        load no plug-in: copy IN to OUT through the same reading,\n"
            "                       block and writing path (a baseline for timing)\n";
 }
@@ -83,6 +99,7 @@ CProcessCommand::Settings CProcessCommand::parse(const std::vector<std::string>&
     std::vector<CArguments::Option> options = pluginOptions();
     options.insert(options.end(), {{"block", true},
                                    {"keep-latency", false},
+                                   {"tail", true},
                                    {"passthrough", false},
                                    {"bits", true},
                                    {"float", false},
@@ -100,7 +117,8 @@ CProcessCommand::Settings CProcessCommand::parse(const std::vector<std::string>&
     if (bPassthrough)
     {
         arguments.expectPositional(2, "IN OUT with --passthrough");
-        for (const char* option : {"program", "param", "norm", "preset", "keep-latency", "out-dir"})
+        for (const char* option :
+             {"program", "param", "norm", "preset", "keep-latency", "tail", "out-dir"})
             if (arguments.has(option))
                 throw CHostError(std::string("--") + option + " needs a plug-in, not --passthrough",
                                  CHostError::kUsage);
@@ -130,6 +148,8 @@ CProcessCommand::Settings CProcessCommand::parse(const std::vector<std::string>&
         render.blockSize = static_cast<int32_t>(
             CArguments::parseInteger(arguments.get("block"), 1, kMaxBlockSize, "--block"));
     render.keepLatency = arguments.has("keep-latency");
+    if (arguments.has("tail"))
+        render.tailSeconds = parseTail(arguments.get("tail"));
     render.format.type = arguments.get("type");
     if (arguments.has("type") && render.format.type.empty())
         throw CHostError("--type needs an extension such as wav or flac", CHostError::kUsage);
@@ -205,8 +225,16 @@ int CProcessCommand::runBatch(const Settings& settings, CPluginLibrary* library,
                               const InstanceSetUp& setUp)
 {
     const std::vector<std::string> outputs = batchOutputs(settings);
+    const std::filesystem::path folder = pathOf(settings.outputFolder);
     std::error_code error;
-    if (!std::filesystem::is_directory(pathOf(settings.outputFolder), error))
+    if (!std::filesystem::exists(folder, error) && !error)
+    {
+        if (!std::filesystem::create_directories(folder, error) && error)
+            throw CHostError("cannot make the folder '" + settings.outputFolder +
+                             "': " + error.message());
+        std::fprintf(stderr, "undulo-host: made the folder '%s'\n", settings.outputFolder.c_str());
+    }
+    if (!std::filesystem::is_directory(folder, error))
         throw CHostError("--out-dir '" + settings.outputFolder + "' is not a folder");
     // One progress line for every file.
     int64_t nTotal = 0;

@@ -1,9 +1,12 @@
-// A progress bar on standard error, redrawn when the whole percentage changes, fitted to the
-// terminal's width. Several threads may add to it (a batch of files shows one line).
+// A progress bar on standard error with the time taken and an estimate of the time left,
+// redrawn when the whole percentage or the second changes, fitted to the terminal's width. Several
+// threads may add to it (a batch of files shows one line).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 class CProgressBar
 {
@@ -22,6 +25,8 @@ public:
 
 private:
     void draw(int percent);
+    // "0:12 elapsed, 1:05 left" (no estimate before any progress or at the end).
+    std::string timesText(int64_t seconds, bool finished) const;
 
     std::mutex m_mutex;
     int64_t m_nTotal;
@@ -29,4 +34,6 @@ private:
     bool m_bEnabled;
     bool m_bFinished = false;
     int m_nShownPercent = -1;
+    int64_t m_nShownSecond = -1;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };

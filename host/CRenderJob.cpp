@@ -132,7 +132,9 @@ void CRenderJob::run(CProgressBar& progress)
                        pWriteback.get());
     const int32_t nLatency = m_settings.keepLatency ? 0 : m_rack->getLatency();
     int64_t nToSkip = nLatency;
-    int64_t nTailLeft = nLatency;
+    const int64_t nTail = static_cast<int64_t>(
+        m_settings.tailSeconds * static_cast<double>(m_input->getInfo().samplerate) + 0.5);
+    int64_t nTailLeft = nLatency + nTail;
 
     const auto runChunk = [&](CAudioChunk& in)
     {
@@ -166,7 +168,8 @@ void CRenderJob::run(CProgressBar& progress)
         writer.finish();
         reader.throwIfFailed();
     }
-    // Past the end of the file: silence pushes the latency's worth of output out.
+    // Past the end of the file: silence pushes the latency's worth of output out, and the
+    // asked tail after it.
     CAudioChunk silence(m_input->getInfo().channels, nBlock, nBlocksPerChunk);
     silence.zeroSamples();
     while (nTailLeft > 0)

@@ -45,7 +45,8 @@ struct RenderSettings
     FormatRequest format;
     int32_t blockSize = 512;
     bool keepLatency = false;
-    int threads = 1; // for the instances of one file
+    double tailSeconds = 0.0; // silence processed after the input, kept in the output
+    int threads = 1;          // for the instances of one file
 };
 
 class CRenderJob

@@ -74,3 +74,25 @@ TEST(HostBatch, ClashesAreRefusedAndFailuresReported)
     EXPECT_EQ(self.exitCode, 2);
     EXPECT_NE(self.err.find("IN and OUT are the same file"), std::string::npos) << self.err;
 }
+
+TEST(HostBatch, AMissingOutputFolderIsMadeAndSaidSo)
+{
+    TempFolder folder;
+    writeAudio(folder / "x.wav", makeSignal(1000, 1, 44100));
+    const std::filesystem::path out = folder / "new" / "deeper";
+    const HostResult made =
+        runHost({"process", TEST_DELAY_PLUGIN, "--out-dir", out, folder / "x.wav"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.err, "undulo-host: made the folder '" + out.string() + "'\n");
+    EXPECT_TRUE(readAudio(out / "x.wav") == readAudio(folder / "x.wav"));
+
+    // An existing folder is used as it is; a file in its place is refused.
+    const HostResult again =
+        runHost({"process", TEST_DELAY_PLUGIN, "--out-dir", out, folder / "x.wav"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.err, "");
+    const HostResult file =
+        runHost({"process", TEST_DELAY_PLUGIN, "--out-dir", folder / "x.wav", folder / "x.wav"});
+    EXPECT_EQ(file.exitCode, 1);
+    EXPECT_NE(file.err.find("is not a folder"), std::string::npos) << file.err;
+}

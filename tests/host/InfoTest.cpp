@@ -26,6 +26,7 @@ TEST(HostHelp, ListsEveryCommandAndOption)
                              "--threads N",
                              "--block N",
                              "--keep-latency",
+                             "--tail SECONDS",
                              "--passthrough",
                              "--programs",
                              "OUT.fxp|OUT.fxb",

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 namespace
@@ -259,6 +260,12 @@ TEST_F(HostProcess, ProgressBarOnlyOnATerminalForLongFiles)
     EXPECT_EQ(terminal.exitCode, 0) << terminal.out;
     EXPECT_NE(terminal.out.find("processing ["), std::string::npos) << terminal.out;
     EXPECT_NE(terminal.out.find("100%"), std::string::npos) << terminal.out;
+    // Each redraw tells the time taken and, until the end, the time left.
+    EXPECT_TRUE(std::regex_search(
+        terminal.out, std::regex("\\] +[0-9]+% [0-9]+:[0-9]{2} elapsed, [0-9]+:[0-9]{2} left")))
+        << terminal.out;
+    EXPECT_TRUE(std::regex_search(terminal.out, std::regex("100% [0-9]+:[0-9]{2} elapsed\r?\n$")))
+        << terminal.out;
     expectScaled(longSignal, readAudio(m_folder / "out.wav"), 1.0f);
 
     // A narrow terminal: every redraw fits in one line, so the bar never wraps onto new ones.
@@ -325,4 +332,39 @@ TEST_F(HostProcess, FilesOfAboutOneChunkLineUpAtItsEdges)
             EXPECT_EQ(copy.exitCode, 0) << copy.err;
             expectScaled(signal, readAudio(m_folder / "copy.wav"), 1.0f);
         }
+}
+
+TEST_F(HostProcess, TailGoesOnProcessingAfterTheInputWithTheLatencyStillTrimmed)
+{
+    // Offset 0.5 (normalised 0.75): every frame the plug-in made shows it, the tail's too.
+    const Audio signal = makeSignal(3000, 2, 48000);
+    for (const char* block : {"1", "512"})
+        for (const bool keepLatency : {false, true})
+        {
+            SCOPED_TRACE(std::string("block ") + block + (keepLatency ? " keep-latency" : ""));
+            std::vector<std::string> options = {"--tail", "0.01",    "--norm",
+                                                "1=0.75", "--block", block};
+            if (keepLatency)
+                options.push_back("--keep-latency");
+            const Audio out = process(signal, options);
+            const size_t nShift = keepLatency ? 48 : 0;
+            ASSERT_EQ(out.frames(), signal.frames() + 480);
+            for (int c = 0; c < 2; ++c)
+                for (size_t i = 0; i < out.frames(); ++i)
+                {
+                    const size_t nFrom = i - nShift;
+                    const float in =
+                        i >= nShift && nFrom < signal.frames() ? signal.at(nFrom, c) : 0.0f;
+                    ASSERT_EQ(out.at(i, c), in + 0.5f) << "frame " << i << " channel " << c;
+                }
+        }
+
+    for (const char* bad : {"-1", "x", "1e9", "nan", ""})
+    {
+        const HostResult refused = runHost(
+            {"process", TEST_DELAY_PLUGIN, m_folder / "in.wav", m_folder / "o.wav", "--tail", bad});
+        EXPECT_EQ(refused.exitCode, 2) << bad;
+        EXPECT_NE(refused.err.find("--tail takes seconds from 0 to 3600"), std::string::npos)
+            << refused.err;
+    }
 }
