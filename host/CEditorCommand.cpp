@@ -69,8 +69,9 @@ std::string CEditorCommand::getHelp() const
     return "undulo-host editor PLUGIN [options]\n"
            "  Opens the plug-in's editor in a window titled with the effect's name and idles it\n"
            "  60 times a second; every parameter change the editor makes is printed as a line\n"
-           "  (\"Delay = 12.30 ms\"). Closing the window or Ctrl+C ends it. Needs a display\n"
-           "  (DISPLAY).\n" +
+           "  (\"Delay = 12.30 ms\"). The window takes the editor's size and follows it when\n"
+           "  the editor resizes itself. Closing the window or Ctrl+C ends it; a lost display\n"
+           "  is a failure (exit 1). Needs a display (DISPLAY).\n" +
            pluginOptionsHelp() +
            "  --screenshot FILE    save what the window shows as PNG, then close\n"
            "  --after MS           wait MS milliseconds before the screenshot (default 500)\n";
@@ -112,8 +113,15 @@ int CEditorCommand::run(const std::vector<std::string>& args)
         [&heard](int32_t index, float value) {
             heard.push_back({index, value});
         });
+    // The editor may resize itself at any time, and asks the host to follow.
+    plugin->setSizeWindowListener([&window](int32_t newWidth, int32_t newHeight)
+                                  { return window.resize(newWidth, newHeight); });
     if (plugin->dispatch(effEditOpen, 0, 0, window.getHandle()) == 0)
         throw CHostError("the plug-in did not open its editor");
+    // Many editors know their real size only once open.
+    if (editorSize(*plugin, width, height) &&
+        (width != window.getWidth() || height != window.getHeight()))
+        window.resize(width, height);
     hostSystem::watchInterrupts(onInterrupt);
 
     const auto start = std::chrono::steady_clock::now();
@@ -142,5 +150,8 @@ int CEditorCommand::run(const std::vector<std::string>& args)
     }
     plugin->dispatch(effEditClose);
     plugin->setAutomationListener(nullptr);
+    plugin->setSizeWindowListener(nullptr);
+    if (window.hasLostDisplay())
+        throw CHostError("lost the connection to the X server");
     return exitCode;
 }

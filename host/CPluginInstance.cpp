@@ -37,7 +37,7 @@ CPluginInstance::~CPluginInstance()
 }
 
 intptr_t CPluginInstance::hostCallback(AEffect* effect, int32_t opcode, int32_t index,
-                                       intptr_t /*value*/, void* ptr, float opt)
+                                       intptr_t value, void* ptr, float opt)
 {
     // During the entry point the effect is unknown, and a plug-in may call before user is set.
     CPluginInstance* pInstance = effect ? static_cast<CPluginInstance*>(effect->user) : nullptr;
@@ -53,6 +53,14 @@ intptr_t CPluginInstance::hostCallback(AEffect* effect, int32_t opcode, int32_t 
                 pInstance->m_automationListener(index, opt);
         }
         return 0;
+    case audioMasterSizeWindow:
+        return pInstance && pInstance->m_sizeWindowListener &&
+                       pInstance->m_sizeWindowListener(index, static_cast<int32_t>(value))
+                   ? 1
+                   : 0;
+    case audioMasterCanDo:
+        // Plug-ins ask before they send a resize request.
+        return ptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
     case audioMasterGetSampleRate:
         return pInstance ? static_cast<intptr_t>(pInstance->m_fSampleRate) : 44100;
     case audioMasterGetBlockSize:

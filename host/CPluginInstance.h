@@ -19,7 +19,8 @@ public:
     CPluginInstance& operator=(const CPluginInstance&) = delete;
 
     // The host callback that every effect of undulo-host gets: it speaks VST 2.4 (2400),
-    // answers the sample rate and block size it set, and records automation.
+    // answers the sample rate and block size it set, records automation and hands a request
+    // to resize the editor's window to the window's listener.
     static intptr_t hostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
                                  void* ptr, float opt);
 
@@ -64,6 +65,10 @@ public:
     // Hears each audioMasterAutomate (parameter index, normalised value), on the calling thread.
     using AutomationListener = std::function<void(int32_t index, float value)>;
     void setAutomationListener(AutomationListener listener) { m_automationListener = listener; }
+    // Hears each audioMasterSizeWindow (the editor's new size); answers whether the window
+    // took it. Without a listener the request is refused.
+    using SizeWindowListener = std::function<bool(int32_t width, int32_t height)>;
+    void setSizeWindowListener(SizeWindowListener listener) { m_sizeWindowListener = listener; }
 
 private:
     AEffect* m_pEffect;
@@ -71,6 +76,7 @@ private:
     int32_t m_nBlockSize = 512;
     int32_t m_nAutomations = 0;
     AutomationListener m_automationListener;
+    SizeWindowListener m_sizeWindowListener;
     bool m_bResumed = false;
     bool m_bOpen = false;
 };

@@ -29,7 +29,7 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-// WM_NORMAL_HINTS with the minimum and the maximum size: the editor does not resize.
+// WM_NORMAL_HINTS with the minimum and the maximum size: the user does not resize the editor.
 struct SizeHints
 {
     std::uint32_t flags;
@@ -39,6 +39,26 @@ struct SizeHints
 };
 constexpr std::uint32_t kMinSizeHint = 1 << 4;
 constexpr std::uint32_t kMaxSizeHint = 1 << 5;
+
+void setFixedSize(xcb_connection_t* connection, xcb_window_t window, int width, int height)
+{
+    SizeHints hints{};
+    hints.flags = kMinSizeHint | kMaxSizeHint;
+    hints.minWidth = hints.maxWidth = width;
+    hints.minHeight = hints.maxHeight = height;
+    xcb().xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                              XCB_ATOM_WM_SIZE_HINTS, 32, sizeof(hints) / 4, &hints);
+}
+
+// Waits until the server has dealt with every request sent so far.
+void sync(xcb_connection_t* connection)
+{
+    const XcbFunctions& x = xcb();
+    std::free(x.xcb_get_input_focus_reply(connection, x.xcb_get_input_focus(connection), nullptr));
+}
+
+// The largest window side X takes.
+constexpr int kMaxSide = 32767;
 } // namespace
 
 CEditorWindow::CEditorWindow(const std::string& title, int width, int height)
@@ -75,12 +95,7 @@ CEditorWindow::CEditorWindow(const std::string& title, int width, int height)
     x.xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS,
                           XCB_ATOM_STRING, 8, sizeof(className), className);
 
-    SizeHints hints{};
-    hints.flags = kMinSizeHint | kMaxSizeHint;
-    hints.minWidth = hints.maxWidth = m_nWidth;
-    hints.minHeight = hints.maxHeight = m_nHeight;
-    x.xcb_change_property(m_pConnection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS,
-                          XCB_ATOM_WM_SIZE_HINTS, 32, sizeof(hints) / 4, &hints);
+    setFixedSize(m_pConnection, m_window, m_nWidth, m_nHeight);
 
     // The window manager's close button becomes a message instead of a killed connection.
     const xcb_atom_t protocols = internAtom(m_pConnection, "WM_PROTOCOLS");
@@ -91,8 +106,7 @@ CEditorWindow::CEditorWindow(const std::string& title, int width, int height)
 
     x.xcb_map_window(m_pConnection, m_window);
     // The window exists on the server before the editor makes its child in it.
-    std::free(
-        x.xcb_get_input_focus_reply(m_pConnection, x.xcb_get_input_focus(m_pConnection), nullptr));
+    sync(m_pConnection);
 }
 
 CEditorWindow::~CEditorWindow()
@@ -117,7 +131,10 @@ bool CEditorWindow::pollEvents()
     while (m_bOpen)
     {
         if (x.xcb_connection_has_error(m_pConnection))
+        {
             m_bOpen = false;
+            m_bLostDisplay = true;
+        }
         xcb_generic_event_t* event = m_bOpen ? x.xcb_poll_for_event(m_pConnection) : nullptr;
         if (!event)
             break;
@@ -140,6 +157,24 @@ bool CEditorWindow::pollEvents()
         std::free(event);
     }
     return m_bOpen;
+}
+
+bool CEditorWindow::resize(int width, int height)
+{
+    const XcbFunctions& x = xcb();
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        x.xcb_connection_has_error(m_pConnection))
+        return false;
+    m_nWidth = width;
+    m_nHeight = height;
+    // The hints first: a window manager keeps the window within them.
+    setFixedSize(m_pConnection, m_window, m_nWidth, m_nHeight);
+    const std::uint32_t size[] = {std::uint32_t(m_nWidth), std::uint32_t(m_nHeight)};
+    x.xcb_configure_window(m_pConnection, m_window,
+                           XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    // The editor may draw into its new size as soon as this answers.
+    sync(m_pConnection);
+    return true;
 }
 
 void CEditorWindow::savePng(const std::string& path) const

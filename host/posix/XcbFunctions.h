@@ -6,6 +6,7 @@
 
 #define HOST_XCB_FUNCTIONS(X)                                                                      \
     X(xcb_change_property)                                                                         \
+    X(xcb_configure_window)                                                                        \
     X(xcb_connect)                                                                                 \
     X(xcb_connection_has_error)                                                                    \
     X(xcb_create_window)                                                                           \

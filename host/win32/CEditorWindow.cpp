@@ -11,6 +11,12 @@
 namespace
 {
 constexpr wchar_t kClassName[] = L"UnduloHostEditorWindow";
+// A caption and a close box, no sizing border: only the editor changes the size; the client
+// area is the editor's.
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// The largest side a window takes here.
+constexpr int kMaxSide = 32767;
 
 // A close request only marks the window; pollEvents reports it and the destructor destroys it.
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -47,12 +53,10 @@ CEditorWindow::CEditorWindow(const std::string& title, int width, int height)
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kClassName;
     ::RegisterClassExW(&windowClass); // fails harmlessly when already registered
-    // A fixed size: a caption and a close box, no sizing border; the client area is the editor's.
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     RECT frame{0, 0, m_nWidth, m_nHeight};
-    ::AdjustWindowRectEx(&frame, style, FALSE, 0);
-    HWND window = ::CreateWindowExW(0, kClassName, toWide(title).c_str(), style, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, frame.right - frame.left,
+    ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    HWND window = ::CreateWindowExW(0, kClassName, toWide(title).c_str(), kWindowStyle,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                                     frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     if (!window)
         throw CHostError("cannot open a window for the editor");
@@ -85,6 +89,20 @@ bool CEditorWindow::pollEvents()
     if (!::IsWindow(static_cast<HWND>(m_pNativeWindow)))
         m_bOpen = false;
     return m_bOpen;
+}
+
+bool CEditorWindow::resize(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    RECT frame{0, 0, width, height};
+    ::AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    if (!::SetWindowPos(static_cast<HWND>(m_pNativeWindow), nullptr, 0, 0, frame.right - frame.left,
+                        frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+        return false;
+    m_nWidth = width;
+    m_nHeight = height;
+    return true;
 }
 
 void CEditorWindow::savePng(const std::string& path) const

@@ -18,8 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace x11test
 {
@@ -39,16 +41,20 @@ protected:
             close(m_output);
     }
 
-    void start(const std::vector<std::string>& extra)
+    // Runs the editor command on plugin; standard error goes to errors().
+    void start(const std::vector<std::string>& extra, const char* plugin = UNDULO_PLUGIN_PATH)
     {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        std::vector<std::string> words = {UNDULO_HOST_PATH, "editor", UNDULO_PLUGIN_PATH};
+        std::vector<std::string> words = {UNDULO_HOST_PATH, "editor", plugin};
         words.insert(words.end(), extra.begin(), extra.end());
+        m_errorPath = ::testing::TempDir() + "undulo-editor-errors-" + std::to_string(getpid());
         m_pid = fork();
         if (m_pid == 0)
         {
             dup2(fds[1], 1);
+            const int errors = open(m_errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(errors, 2);
             close(fds[0]);
             std::vector<char*> argv;
             for (std::string& word : words)
@@ -60,6 +66,13 @@ protected:
         close(fds[1]);
         m_output = fds[0];
         fcntl(m_output, F_SETFL, O_NONBLOCK);
+    }
+
+    // What the host wrote on standard error.
+    std::string errors()
+    {
+        std::ifstream file(m_errorPath);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     // What the host printed so far.
@@ -159,7 +172,13 @@ protected:
     pid_t m_pid = -1;
     int m_output = -1;
     std::string m_text;
+    std::string m_errorPath;
 };
+
+std::string screenshotPath(const char* name)
+{
+    return ::testing::TempDir() + "undulo-" + name + "-" + std::to_string(getpid()) + ".png";
+}
 
 TEST_F(HostEditorCommandTest, PrintsWhatTheEditorAutomatesAndClosesOnTheWindowManagersRequest)
 {
@@ -239,6 +258,57 @@ TEST_F(HostEditorCommandTest, ScreenshotSavesTheWindowAndEnds)
     editor->close();
     saved->forget();
     std::remove(path.c_str());
+}
+
+TEST_F(HostEditorCommandTest, TheWindowTakesTheEditorsSizeOnceOpenAndFollowsItsResizes)
+{
+    // Both editors say 200 x 100 before they open and are 320 x 240 once open; the second
+    // grows to 480 x 260 after a few idles and asks the host to follow.
+    const struct
+    {
+        const char* plugin;
+        int width;
+        int height;
+    } cases[] = {{TEST_EDITOR_SIZE_PLUGIN, 320, 240}, {TEST_EDITOR_GROWS_PLUGIN, 480, 260}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.plugin);
+        const std::string path = screenshotPath("resized");
+        std::remove(path.c_str());
+        start({"--screenshot", path, "--after", "700"}, c.plugin);
+        ASSERT_EQ(waitForExit(), 0) << errors();
+        CBitmap* saved = CBitmap::fromFile(path);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->getWidth(), c.width);
+        EXPECT_EQ(saved->getHeight(), c.height);
+        // The editor's one colour reaches every corner: the window is no larger than it.
+        for (const auto& corner : {std::pair<int, int>{0, 0},
+                                   {c.width - 1, 0},
+                                   {0, c.height - 1},
+                                   {c.width - 1, c.height - 1}})
+        {
+            const CColor pixel = saved->getPixel(corner.first, corner.second);
+            EXPECT_EQ(pixel.red, 0x20) << corner.first << "," << corner.second;
+            EXPECT_EQ(pixel.green, 0x80) << corner.first << "," << corner.second;
+            EXPECT_EQ(pixel.blue, 0xC0) << corner.first << "," << corner.second;
+        }
+        saved->forget();
+        std::remove(path.c_str());
+    }
+}
+
+TEST_F(HostEditorCommandTest, ALostDisplayIsAFailureThatSaysSo)
+{
+    const std::string path = screenshotPath("lost");
+    std::remove(path.c_str());
+    start({"--screenshot", path, "--after", "3000"});
+    ASSERT_NE(waitForWindow(), 0u);
+    m_pDisplay.reset();
+    m_pServer->kill();
+    EXPECT_EQ(waitForExit(), 1);
+    EXPECT_EQ(errors(), "undulo-host: lost the connection to the X server\n");
+    EXPECT_EQ(output(), "");
+    EXPECT_FALSE(std::ifstream(path).good());
 }
 
 } // namespace
