@@ -150,6 +150,14 @@ void UnduloPlugIn::deliverParameter(int32_t index, float plain)
 void UnduloPlugIn::processInAlgorithm(float** in, float** out, int32_t frames, bool accumulate)
 {
     updateAlgorithmParameters();
+    if (m_nAlgoChannels == 0)
+    {
+        // An algorithm for no channel writes nothing; the outputs that the descriptor declares
+        // still get a block, the silence of a skipped one.
+        if (!accumulate)
+            writeSilence(out, frames);
+        return;
+    }
     m_pAlgo->process(in, out, frames, accumulate);
 }
 

@@ -217,21 +217,31 @@ TEST(UnduloPlugIn, DeliveredValuesStayInsideTheirRanges)
     EXPECT_TRUE(std::isnan(effect.getParameter(kParamLfoDepth)));
 }
 
-TEST(UnduloPlugIn, AnArrangementWithoutChannelsProcessesNothing)
+// An arrangement without channels gives an algorithm for none; the declared output still gets
+// silence with every call, never the host's old buffer.
+TEST(UnduloPlugIn, AnArrangementWithoutChannelsPlaysSilence)
 {
-    RecordingPlugIn effect;
-    VstSpeakerArrangement none{};
-    none.type = kSpeakerArrEmpty;
-    EXPECT_TRUE(effect.setSpeakerArrangement(&none, &none));
-    effect.resume();
-    EXPECT_EQ(effect.getAlgorithmChannels(), 0);
-    std::vector<float> in(512, 0.5f);
-    std::vector<float> out(512, -7.0f);
-    float* inputs[] = {in.data()};
-    float* outputs[] = {out.data()};
-    effect.processReplacing(inputs, outputs, 512);
-    EXPECT_EQ(out[0], -7.0f);
-    EXPECT_FALSE(effect.setSpeakerArrangement(&none, nullptr));
+    for (int32_t channels : {0, -3})
+    {
+        RecordingPlugIn effect;
+        VstSpeakerArrangement none{};
+        none.type = kSpeakerArrEmpty;
+        none.numChannels = channels;
+        EXPECT_TRUE(effect.setSpeakerArrangement(&none, &none));
+        effect.resume();
+        EXPECT_EQ(effect.getAlgorithmChannels(), 0) << channels;
+        ASSERT_TRUE(effect.isReady());
+        std::vector<float> in(512, 0.5f);
+        float* inputs[] = {in.data()};
+        for (int32_t call = 0; call < 3; ++call)
+        {
+            std::vector<float> out(512, -7.0f);
+            float* outputs[] = {out.data()};
+            effect.processReplacing(inputs, outputs, 512);
+            EXPECT_EQ(out, std::vector<float>(512, 0.0f)) << channels << ", call " << call;
+        }
+        EXPECT_FALSE(effect.setSpeakerArrangement(&none, nullptr));
+    }
 }
 
 TEST(UnduloPlugIn, DisplayTextsAndIdentity)
