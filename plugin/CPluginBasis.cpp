@@ -168,8 +168,14 @@ void CPluginBasis::processReplacing(float** inputs, float** outputs, int32_t fra
     // Raised before the ready flags are read: a set-up thread that lowered them and then sees
     // this flag fall knows that no call is inside the algorithm.
     m_bProcessing.store(true);
-    const bool ready = m_bReady.load();
+    // The held flag first: a set-up thread raises it before it lowers the ready flag and lowers
+    // it only after raising that again, and it cannot begin once this call is in (it waits for
+    // m_bProcessing). So a false ready flag read after a false held flag means that no set-up
+    // is running; read the other way round, a set-up ending between the reads would leave both
+    // false and the block unwritten.
     const bool held = m_bHeld.load();
+    betweenFlagReads();
+    const bool ready = m_bReady.load();
     if (ready && !held && frames <= m_nAlgoBlockSize.load())
         processInAlgorithm(inputs, outputs, frames, false);
     else if (ready || held)

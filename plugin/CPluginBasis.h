@@ -15,7 +15,7 @@ class IPluginEditor;
 // product creates its algorithm for the current channel count, sample rate and block size.
 //
 // Processing and set-up meet through atomic flags without a lock on the audio path: the
-// processing path raises m_bProcessing before it reads m_bReady and m_bHeld; a set-up thread
+// processing path raises m_bProcessing before it reads m_bHeld, then m_bReady; a set-up thread
 // that touches the algorithm (re-creation, suspend, resume) lowers m_bReady or raises m_bHeld and
 // then waits for m_bProcessing to fall. Configuration changes are serialised by a flag that
 // set-up threads wait for and the processing thread only tries (it skips the call when busy).
@@ -83,6 +83,9 @@ protected:
     void waitWhileProcessing() const;
     // The block size change itself, for callers that hold the configuration lock.
     void applyBlockSize(int32_t blockSize);
+    // Runs on the processing path between the reads of the two flags that keep it out of the
+    // algorithm; empty. Tests put a set-up into that gap through it.
+    virtual void betweenFlagReads() {}
     // Zeroes frames of every output: what a call skipped during a set-up plays.
     void writeSilence(float** outputs, int32_t frames) const;
     // The editor that the product gave the framework, while it is the effect's editor (null

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -17,6 +19,44 @@ std::vector<float> processBlock(CPluginBasis& effect, int32_t frames)
     effect.processReplacing(in, out, frames);
     return output;
 }
+void waitFor(const std::atomic<bool>& flag)
+{
+    while (!flag.load())
+        std::this_thread::yield();
+}
+
+// An effect whose re-creation stops in the middle until it is let go, and whose processing
+// path, once armed, lets it go between its two flag reads and waits there until the set-up
+// call has returned: a set-up that starts before a processing call and ends inside it.
+class InterleavedEffect : public TestEffect
+{
+public:
+    void reinitAlgorithm() override
+    {
+        m_bReady.store(false);
+        waitWhileProcessing();
+        // Past its wait: the rest runs while a processing call may be inside the gap.
+        m_inside.store(true);
+        waitFor(m_letGo);
+        ++m_nRecreations;
+        m_nAlgoBlockSize.store(m_nBlockSize);
+        m_bReady.store(true);
+    }
+
+    std::atomic<bool> m_inside{false};
+    std::atomic<bool> m_letGo{false};
+    std::atomic<bool> m_setUpDone{false};
+    std::atomic<bool> m_armed{false};
+
+protected:
+    void betweenFlagReads() override
+    {
+        if (!m_armed.exchange(false))
+            return;
+        m_letGo.store(true);
+        waitFor(m_setUpDone);
+    }
+};
 } // namespace
 
 TEST(ProcessingPath, NothingIsTouchedBeforeAnAlgorithmExists)
@@ -116,4 +156,32 @@ TEST(SpeakerArrangement, FrameworkKeepsWhatItCanCarry)
     EXPECT_EQ(effect.getOutputChannelCount(), 1);
     EXPECT_FALSE(effect.setSpeakerArrangement(nullptr, &mono));
     EXPECT_TRUE(effect.configurationChanged());
+}
+
+// A processing call that meets a set-up which finishes while the call reads its flags either
+// processes or plays silence; it never leaves the host's buffer as it was.
+TEST(ProcessingPath, ASetUpEndingDuringTheFlagReadsStillGivesAWrittenBlock)
+{
+    InterleavedEffect effect;
+    effect.setup();
+    effect.m_letGo.store(true);
+    effect.setSampleRate(48000.0f); // an algorithm exists
+    effect.m_letGo.store(false);
+    effect.m_inside.store(false);
+    ASSERT_EQ(processBlock(effect, 256)[0], 1.0f);
+
+    std::thread setUp(
+        [&]
+        {
+            effect.setSampleRate(96000.0f);
+            effect.m_setUpDone.store(true);
+        });
+    waitFor(effect.m_inside);
+    effect.m_armed.store(true);
+    const std::vector<float> out = processBlock(effect, 256);
+    setUp.join();
+    EXPECT_EQ(effect.m_nRecreations, 2);
+    EXPECT_FALSE(effect.m_armed.load()); // the gap was reached
+    for (float v : out)
+        ASSERT_TRUE(v == 0.0f || v == 1.0f) << v;
 }
