@@ -25,18 +25,26 @@ int32_t shapeOf(float fShape)
     return static_cast<int32_t>(fShape);
 }
 
-// A copy in which samples whose exponent bits are all set (NaN, infinity) become 0; a test of
-// the bits, so that the loop vectorises.
-UNDULO_KERNEL_BODY void copyFiniteBody(float* __restrict pTo, const float* __restrict pFrom,
-                                       int32_t nFrames)
+// The largest magnitude that enters the delay network, 2^64 (about 385 dB above full scale).
+// Within the parameters' ranges the network's feedback coefficients sum to at most 0.85, so
+// its sums stay within 7 times its input: far from the float range, where a huge finite sample
+// (1e38) would overflow to an infinity and then a NaN that lives on in the loops.
+constexpr float kInputLimit = 18446744073709551616.0f;
+
+// A copy in which samples whose exponent bits are all set (NaN, infinity) become 0 and finite
+// ones are held within +-kInputLimit; tests of the bits and selects, so that the loop vectorises.
+UNDULO_KERNEL_BODY void copyBoundedBody(float* __restrict pTo, const float* __restrict pFrom,
+                                        int32_t nFrames)
 {
     for (int32_t n = 0; n < nFrames; ++n)
     {
         const bool bFinite = (std::bit_cast<uint32_t>(pFrom[n]) & 0x7f800000u) != 0x7f800000u;
-        pTo[n] = selectFloat(bFinite, pFrom[n], 0.0f);
+        const float fFinite = selectFloat(bFinite, pFrom[n], 0.0f);
+        const float fHigh = selectFloat(fFinite < kInputLimit, fFinite, kInputLimit);
+        pTo[n] = selectFloat(fHigh > -kInputLimit, fHigh, -kInputLimit);
     }
 }
-UNDULO_WIDE_VECTOR_KERNEL(copyFinite, (float* pTo, const float* pFrom, int32_t nFrames),
+UNDULO_WIDE_VECTOR_KERNEL(copyBounded, (float* pTo, const float* pFrom, int32_t nFrames),
                           (pTo, pFrom, nFrames))
 
 // A sample rate below 1 Hz has no meaning; it is taken as 1 Hz so that every delay keeps a
@@ -134,9 +142,11 @@ void UnduloAlgo::processAlgorithm(float** ppIn, float** ppOut, int32_t nFrames)
 
 void UnduloAlgo::collect(float* pTo, const float* pFrom, int32_t nFrames)
 {
-    // One NaN or infinity from a host would live on in the feedback loops and silence the
-    // effect; it is taken as 0 as it is collected. Finite samples keep their bits.
-    copyFinite(pTo, pFrom, nFrames);
+    // One NaN or infinity from a host (or a finite sample so huge that the loops overflow)
+    // would live on in the feedback loops and silence the effect: a non-finite sample is taken
+    // as 0 and a finite one limited to +-kInputLimit as it is collected. Every other sample
+    // keeps its bits.
+    copyBounded(pTo, pFrom, nFrames);
 }
 
 void UnduloAlgo::processCollected(float** ppInRows, float** ppOutRows)

@@ -355,3 +355,51 @@ TEST(UnduloAlgoTest, NonFiniteInputSamplesAreTakenAsZero)
         }
     }
 }
+
+// Huge finite samples, up to the largest float, must not overflow the feedback loops: the output
+// stays finite, and once the network has forgotten them the effect sounds as if they had been
+// silence.
+TEST(UnduloAlgoTest, HugeFiniteInputLeavesTheEffectWorking)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr int32_t kFrames = 3 * 44100;
+    constexpr int32_t kBurst = 2 * UnduloAlgo::kBlockLength;
+    const std::vector<std::vector<float>> bursts = {
+        {1.8e38f, -1.8e38f}, {3e38f}, {-3e38f, -3e38f, 3e38f}, {kMax, -kMax}, {1e20f, -1e25f}};
+    std::vector<float> quiet(kFrames);
+    for (int32_t i = 0; i < kFrames; ++i)
+        quiet[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    std::fill(quiet.begin(), quiet.begin() + kBurst, 0.0f);
+    for (float fBlend : {50.0f, 100.0f})
+    {
+        auto run = [&](const std::vector<float>& in)
+        {
+            UnduloAlgo algo(1, 44100, 1, 1024);
+            algo.resume();
+            setBasic(algo);
+            algo.setBlend(fBlend);
+            std::vector<float> out(kFrames);
+            for (int32_t n = 0; n < kFrames; n += 441)
+            {
+                float* pIn = const_cast<float*>(in.data()) + n;
+                float* pOut = out.data() + n;
+                algo.process(&pIn, &pOut, 441, false);
+            }
+            return out;
+        };
+        const std::vector<float> expected = run(quiet);
+        for (const auto& pattern : bursts)
+        {
+            SCOPED_TRACE(::testing::Message() << "blend " << fBlend << ", burst " << pattern[0]);
+            std::vector<float> in = quiet;
+            for (int32_t i = 0; i < kBurst; ++i)
+                in[i] = pattern[i % pattern.size()];
+            const std::vector<float> out = run(in);
+            for (int32_t i = 0; i < kFrames; ++i)
+                ASSERT_TRUE(std::isfinite(out[i])) << "frame " << i;
+            // Two seconds on, the burst has died away in the loops.
+            for (int32_t i = 2 * 44100; i < kFrames; ++i)
+                ASSERT_NEAR(out[i], expected[i], 1e-6f) << "frame " << i;
+        }
+    }
+}
