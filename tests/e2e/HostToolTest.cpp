@@ -49,6 +49,25 @@ std::vector<float> readSound(const std::string& path, int* rate)
     return samples;
 }
 
+// Writes mono float samples as a float WAV file.
+bool writeSound(const std::string& path, const std::vector<float>& samples, int rate)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+#ifdef _WIN32
+    SNDFILE* file = sf_wchar_open(widen(path).c_str(), SFM_WRITE, &info);
+#else
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+#endif
+    if (!file)
+        return false;
+    const sf_count_t frames = static_cast<sf_count_t>(samples.size());
+    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && written;
+}
+
 class HostToolTest : public ::testing::Test
 {
 protected:
@@ -97,7 +116,7 @@ TEST_F(HostToolTest, ProcessRendersAProgram)
     ASSERT_FALSE(dry.empty());
     EXPECT_EQ(processed.size(), dry.size());
     EXPECT_EQ(wetRate, dryRate);
-    // The latency is trimmed, so the effect's output lines up with its input but differs.
+    // The effect's output differs from its input.
     double difference = 0.0;
     double energy = 0.0;
     for (size_t i = 0; i < std::min(dry.size(), processed.size()); ++i)
@@ -107,6 +126,29 @@ TEST_F(HostToolTest, ProcessRendersAProgram)
     }
     EXPECT_GT(energy, 1.0);
     EXPECT_GT(difference, 1.0);
+
+    // The latency is trimmed, so that the output lines up with the input: at wet 0 the effect
+    // is its input delayed by exactly the latency, which leaves the input itself. Kept, the
+    // latency is 1024 frames of silence before the input.
+    const std::string dryPath = utf8(m_dir / "dry.wav");
+    const std::string keptPath = utf8(m_dir / "kept.wav");
+    ASSERT_EQ(run(std::string(UNDULO_HOST_PATH) + " process " + UNDULO_PLUGIN_PATH + " " + signal +
+                      " " + dryPath + " --param Wet=0",
+                  &out),
+              0)
+        << out;
+    ASSERT_EQ(run(std::string(UNDULO_HOST_PATH) + " process " + UNDULO_PLUGIN_PATH + " " + signal +
+                      " " + keptPath + " --param Wet=0 --keep-latency",
+                  &out),
+              0)
+        << out;
+    int rate = 0;
+    EXPECT_EQ(readSound(dryPath, &rate), dry);
+    const std::vector<float> kept = readSound(keptPath, &rate);
+    ASSERT_EQ(kept.size(), dry.size());
+    std::vector<float> late(1024, 0.0f);
+    late.insert(late.end(), dry.begin(), dry.end() - 1024);
+    EXPECT_EQ(kept, late);
 
     // An unknown program is an error, not a silent default.
     EXPECT_NE(run(std::string(UNDULO_HOST_PATH) + " process " + UNDULO_PLUGIN_PATH + " " + signal +
@@ -223,4 +265,28 @@ TEST_F(HostToolTest, EveryProgramAnswersHelp)
     std::string out;
     EXPECT_EQ(run("cd '" + m_dir.string() + "' && " + UNDULO_SNAPSHOT_PATH + " --bogus", &out), 2);
     EXPECT_TRUE(std::filesystem::is_empty(m_dir));
+}
+
+// Samples near the largest float, then a sine: every output sample is a finite number.
+TEST_F(HostToolTest, HugeInputSamplesLeaveTheOutputFinite)
+{
+    std::vector<float> in(2 * 44100);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = i < 100 ? (i % 2 ? -3e38f : 3e38f) : 0.5f * std::sin(0.05f * static_cast<float>(i));
+    const std::string huge = utf8(m_dir / "huge.wav");
+    const std::string processed = utf8(m_dir / "out.wav");
+    ASSERT_TRUE(writeSound(huge, in, 44100));
+    std::string out;
+    ASSERT_EQ(run(std::string(UNDULO_HOST_PATH) + " process " + UNDULO_PLUGIN_PATH + " " + huge +
+                      " " + processed + " --program 'sea sick'",
+                  &out),
+              0)
+        << out;
+    int rate = 0;
+    const std::vector<float> samples = readSound(processed, &rate);
+    ASSERT_EQ(samples.size(), in.size());
+    size_t nonFinite = 0;
+    for (float v : samples)
+        nonFinite += std::isfinite(v) ? 0 : 1;
+    EXPECT_EQ(nonFinite, 0u);
 }
