@@ -1,7 +1,9 @@
 // Where one output goes. A regular file (new or existing) is written as a temporary file
-// beside it, renamed over it only by commit(), so that a failed or interrupted run leaves an
-// existing file as it was. Anything else ("-" for standard output, a named pipe, a device) is
-// written directly and never removed.
+// beside it, put in place only by commit(), so that a failed or interrupted run leaves an
+// existing file as it was. The temporary has no name where the file system allows it (nothing
+// is left even after SIGKILL), else a hidden name removed on failure and on interrupts.
+// Anything else ("-" for standard output, a named pipe, a device) is written directly and
+// never removed.
 #pragma once
 
 #include <string>
@@ -9,7 +11,9 @@
 class COutputFile
 {
 public:
-    // Creates the temporary file for a regular target; throws CHostError when it cannot.
+    // Checks the target and creates the temporary file for a regular one; throws CHostError
+    // for a target that cannot be written (a folder, a symbolic link to nothing or in a
+    // loop, a folder that does not exist) before any work is done.
     explicit COutputFile(const std::string& path);
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
@@ -17,21 +21,31 @@ public:
     ~COutputFile();
 
     bool isStandardOutput() const { return m_path == "-"; }
-    bool isDirect() const { return m_temporary.empty(); }
+    bool isDirect() const { return m_writePath.empty(); }
     // The path to write to: the temporary file, or the target itself when written directly.
-    const std::string& getWritePath() const { return isDirect() ? m_path : m_temporary; }
-    // Whether commit() will rename the temporary file over a file that exists.
+    const std::string& getWritePath() const { return isDirect() ? m_path : m_writePath; }
+    // Whether commit() will put the temporary file over a file that exists.
     bool replacesFile() const { return m_bReplaces; }
-    // Moves the finished temporary file over the target; throws CHostError on failure.
+    // Puts the finished temporary file in place of the target; throws CHostError on failure.
     void commit();
 
-    // Every temporary file not yet committed, removed at once (for an interrupt); ends the
-    // process with exitCode.
-    [[noreturn]] static void removeAllAndExit(int exitCode);
+    // For an interrupt (exitCode 130, 143 or 129): removes every temporary file not yet
+    // committed and ends the process with exitCode. Once an output has been put in place
+    // and none is in progress, the run has done its work and is not interrupted: it ends
+    // as it would have, or, if it starts another output, ends then with exitCode.
+    static void onInterrupt(int exitCode);
 
 private:
+    void createTemporary(const std::string& folder, const std::string& name);
+    // Gives the unnamed temporary the target's name (when it is free) or a hidden one beside
+    // it, renamed over it; under the registry's lock.
+    void putUnnamedInPlace();
+
     std::string m_path;
-    std::string m_target; // the file the temporary replaces (a symbolic link's target)
-    std::string m_temporary;
+    std::string m_target;    // the file the temporary replaces (a symbolic link's target)
+    std::string m_writePath; // the temporary; empty when written directly
+    std::string m_named;     // the temporary's name in the folder, if it has one
+    int m_nUnnamed = -1;     // the unnamed temporary's handle
+    bool m_bPending = false; // a temporary exists that is neither committed nor removed
     bool m_bReplaces = false;
 };

@@ -16,10 +16,11 @@ namespace hostSystem
 // the UTF-16 command line is read again.
 std::vector<std::string> prepareProcess(int argc, char** argv);
 
-// From now on an interrupt (Ctrl+C) or a request to terminate calls onInterrupt on a thread of
-// its own with the exit code to end with: 130 for an interrupt, 143 for a termination. A
-// broken pipe fails the write instead of ending the process. Call first before starting
-// threads; a later call replaces onInterrupt.
+// From now on an interrupt (Ctrl+C), a request to terminate or a closed terminal calls
+// onInterrupt on a thread of its own with the exit code to end with: 130 for an interrupt, 143
+// for a termination, 129 for a hang-up (SIGHUP, POSIX only). A broken pipe fails the write
+// instead of ending the process. Call first before starting threads; a later call replaces
+// onInterrupt.
 void watchInterrupts(void (*onInterrupt)(int exitCode));
 
 // Whether standard error is a terminal, and its width in columns (0 when unknown).
@@ -35,6 +36,17 @@ void writeError(const std::string& text);
 
 // Creates path as a new, empty file that nobody else has; false when the name is taken.
 bool createNewFile(const std::string& path);
+
+// A file without a name in folder ("" for the current one), where the system and its file
+// system can make one: it vanishes with the process, however that ends, unless nameUnnamedFile
+// gives it a name. Answers its handle, or -1 where there is none.
+int createUnnamedFile(const std::string& folder);
+// A path that opens the unnamed file again, for libraries that open files by name.
+std::string unnamedFilePath(int handle);
+// Gives the unnamed file the name path, which must not exist yet; answers 0, or the system's
+// error number (EEXIST when the name is taken).
+int nameUnnamedFile(int handle, const std::string& path);
+void closeUnnamedFile(int handle);
 
 // Starts the disk writes of a file being written, without waiting for them, where the system
 // can: replacing a file by renaming another over it flushes the new file's data (so that a

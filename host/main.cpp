@@ -38,7 +38,8 @@ void printHelp(const std::vector<std::unique_ptr<ICommand>>& commands)
     for (const auto& pCommand : commands)
         std::printf("\n%s", pCommand->getHelp().c_str());
     std::printf("\nErrors are reported in one line on standard error; the exit code is 1 for a\n"
-                "failure, 2 for a wrong command line, 130 after Ctrl+C and 143 after SIGTERM.\n");
+                "failure, 2 for a wrong command line, 130 after Ctrl+C, 143 after SIGTERM and 129\n"
+                "after SIGHUP (a closed terminal).\n");
 }
 
 bool asksForHelp(const std::vector<std::string>& args)
@@ -53,7 +54,7 @@ bool asksForHelp(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     // Before any thread starts: an interrupt removes every unfinished output.
-    hostSystem::watchInterrupts(&COutputFile::removeAllAndExit);
+    hostSystem::watchInterrupts(&COutputFile::onInterrupt);
     const std::vector<std::unique_ptr<ICommand>> commands = makeCommands();
     const std::vector<std::string> args = hostSystem::prepareProcess(argc, argv);
     try

@@ -1,6 +1,7 @@
 #include "host/HostSystem.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
@@ -36,6 +37,7 @@ void watchInterrupts(void (*onInterrupt)(int exitCode))
                        sigemptyset(&signals);
                        sigaddset(&signals, SIGINT);
                        sigaddset(&signals, SIGTERM);
+                       sigaddset(&signals, SIGHUP);
                        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
                        std::thread(
                            [signals]
@@ -88,6 +90,45 @@ bool createNewFile(const std::string& path)
         return false;
     ::close(nFile);
     return true;
+}
+
+int createUnnamedFile(const std::string& folder)
+{
+#ifdef O_TMPFILE
+    const int nFile =
+        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (nFile < 0)
+        return -1; // a file system without unnamed files, or no folder
+    // Libraries open the file again by its name in /proc; without that it is of no use.
+    if (::access(unnamedFilePath(nFile).c_str(), W_OK) != 0)
+    {
+        ::close(nFile);
+        return -1;
+    }
+    return nFile;
+#else
+    (void)folder;
+    return -1;
+#endif
+}
+
+std::string unnamedFilePath(int handle)
+{
+    return "/proc/self/fd/" + std::to_string(handle);
+}
+
+int nameUnnamedFile(int handle, const std::string& path)
+{
+    if (::linkat(AT_FDCWD, unnamedFilePath(handle).c_str(), AT_FDCWD, path.c_str(),
+                 AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+void closeUnnamedFile(int handle)
+{
+    if (handle >= 0)
+        ::close(handle);
 }
 
 int openWriteback(const std::string& path)

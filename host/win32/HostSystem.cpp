@@ -6,6 +6,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace hostSystem
@@ -111,6 +112,25 @@ bool createNewFile(const std::string& path)
     ::CloseHandle(file);
     return true;
 }
+
+// Windows has no files without a name that can be given one later: the named temporary
+// beside the output stands in.
+int createUnnamedFile(const std::string&)
+{
+    return -1;
+}
+
+std::string unnamedFilePath(int)
+{
+    return {};
+}
+
+int nameUnnamedFile(int, const std::string&)
+{
+    return ENOSYS;
+}
+
+void closeUnnamedFile(int) {}
 
 // Windows hands written data to the disk on its own schedule; its renames flush nothing.
 int openWriteback(const std::string&)

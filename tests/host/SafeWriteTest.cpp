@@ -57,6 +57,20 @@ void writeBytes(int file, const std::string& bytes)
     }
 }
 
+// Whether the process holds a file open in folder other than its input: the output begun.
+bool holdsOutputIn(int process, const std::filesystem::path& folder, const std::string& input)
+{
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error))
+    {
+        const std::string file = std::filesystem::read_symlink(entry.path(), error).string();
+        if (file.rfind(folder.string() + "/", 0) == 0 && file != input)
+            return true;
+    }
+    return false;
+}
+
 bool waitFor(const std::function<bool()>& condition)
 {
     for (int i = 0; i < 2000; ++i)
@@ -113,10 +127,11 @@ TEST_F(HostSafeWrite, ASuccessReplacesTheOutputAndKeepsItsPermissions)
               std::filesystem::perms(0640));
 }
 
-TEST_F(HostSafeWrite, AnInterruptOrTerminationMidRunRemovesTheUnfinishedOutput)
+TEST_F(HostSafeWrite, AnInterruptTerminationHangUpOrKillMidRunLeavesNothing)
 {
     // The input comes through a named pipe, so the run is surely under way (its output
-    // begun) and waiting for more when the signal arrives.
+    // begun) and waiting for more when the signal arrives. Even SIGKILL leaves nothing where
+    // the output's temporary file has no name.
     Audio signal = makeSignal(100000, 1, 44100);
     signal.format = SF_FORMAT_AU | SF_FORMAT_FLOAT;
     writeAudio(m_folder / "whole.au", signal);
@@ -127,34 +142,80 @@ TEST_F(HostSafeWrite, AnInterruptOrTerminationMidRunRemovesTheUnfinishedOutput)
         int exitCode;
         const char* message;
     } cases[] = {{SIGINT, 130, "undulo-host: interrupted\n"},
-                 {SIGTERM, 143, "undulo-host: terminated\n"}};
+                 {SIGTERM, 143, "undulo-host: terminated\n"},
+                 {SIGHUP, 129, "undulo-host: hung up\n"},
+                 {SIGKILL, 128 + SIGKILL, ""}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.message);
-        ASSERT_EQ(::mkfifo((m_folder / "in.au").c_str(), 0600), 0);
-        const int nHost =
-            startHost({"process", TEST_DELAY_PLUGIN, m_folder / "in.au", m_folder / "keep.wav"},
-                      m_folder / "err.txt");
-        const int nPipe = ::open((m_folder / "in.au").c_str(), O_WRONLY);
+        SCOPED_TRACE(c.signal);
+        const std::string pipe = m_folder / "in.au";
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const int nHost = startHost({"process", TEST_DELAY_PLUGIN, pipe, m_folder / "keep.wav"},
+                                    m_folder / "err.txt");
+        const int nPipe = ::open(pipe.c_str(), O_WRONLY);
         ASSERT_GE(nPipe, 0);
         writeBytes(nPipe, whole.substr(0, whole.size() / 2));
-        const bool bStarted = waitFor(
-            [&]
-            {
-                for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
-                    if (entry.path().filename().string().rfind(".keep.wav.", 0) == 0)
-                        return true;
-                return false;
-            });
-        EXPECT_TRUE(bStarted);
+        EXPECT_TRUE(waitFor([&] { return holdsOutputIn(nHost, m_folder.path(), pipe); }));
         ::kill(nHost, c.signal);
         EXPECT_EQ(waitForHost(nHost), c.exitCode);
         ::close(nPipe);
         EXPECT_EQ(readFile(m_folder / "err.txt"), c.message);
-        std::filesystem::remove(m_folder / "in.au");
+        std::filesystem::remove(pipe);
         std::filesystem::remove(m_folder / "err.txt");
         expectUntouched({"in.wav", "whole.au"});
     }
+}
+
+TEST_F(HostSafeWrite, AnInterruptAfterTheOutputIsInPlaceIsASuccess)
+{
+    // The plug-in sends SIGINT when its instance closes, after the output was renamed into
+    // place, and waits until the host's watcher has taken it.
+    const HostResult result =
+        runHost({"process", TEST_INTERRUPT_PLUGIN, m_folder / "in.wav", m_folder / "keep.wav"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readAudio(m_folder / "keep.wav").frames(), 200000u);
+
+    // Between the files of a batch it still stops the batch: the file in place stays, the next
+    // one is not begun.
+    writeAudio(m_folder / "second.wav", makeSignal(1000, 1, 44100));
+    std::filesystem::create_directory(m_folder / "out");
+    const HostResult batch =
+        runHost({"process", TEST_INTERRUPT_PLUGIN, "--out-dir", m_folder / "out",
+                 m_folder / "in.wav", m_folder / "second.wav", "--jobs", "1"});
+    EXPECT_EQ(batch.exitCode, 130);
+    EXPECT_EQ(batch.err, "undulo-host: interrupted\n");
+    EXPECT_EQ(readAudio(m_folder / "out" / "in.wav").frames(), 200000u);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "out" / "second.wav"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder / "out"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(HostSafeWrite, AnOutputThatCannotBeWrittenIsRefusedBeforeTheWork)
+{
+    std::filesystem::create_symlink("nowhere.wav", m_folder / "dangling.wav");
+    std::filesystem::create_symlink("loop-b.wav", m_folder / "loop-a.wav");
+    std::filesystem::create_symlink("loop-a.wav", m_folder / "loop-b.wav");
+    std::filesystem::create_directory(m_folder / "folder.wav");
+    const struct
+    {
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"dangling.wav", "it is a symbolic link to 'nowhere.wav', which does not exist"},
+        {"loop-a.wav", "its symbolic links lead round in a loop"},
+        {"folder.wav", "it is a folder"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string out = m_folder / c.name;
+        const HostResult result = runHost({"process", TEST_DELAY_PLUGIN, m_folder / "in.wav", out});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "undulo-host: cannot write '" + out + "': " + c.message + "\n");
+    }
+    expectUntouched({"in.wav", "dangling.wav", "loop-a.wav", "loop-b.wav", "folder.wav"});
 }
 
 TEST_F(HostSafeWrite, ANamedPipeIsWrittenDirectlyAndNeverRemoved)

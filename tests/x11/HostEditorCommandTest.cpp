@@ -12,13 +12,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -41,8 +44,10 @@ protected:
             close(m_output);
     }
 
-    // Runs the editor command on plugin; standard error goes to errors().
-    void start(const std::vector<std::string>& extra, const char* plugin = UNDULO_PLUGIN_PATH)
+    // Runs the editor command on plugin; standard error goes to errors(). With a fileSizeLimit
+    // of 0 or more, every write past that many bytes fails (EFBIG).
+    void start(const std::vector<std::string>& extra, const char* plugin = UNDULO_PLUGIN_PATH,
+               long fileSizeLimit = -1)
     {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -56,6 +61,12 @@ protected:
             const int errors = open(m_errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(errors, 2);
             close(fds[0]);
+            if (fileSizeLimit >= 0)
+            {
+                signal(SIGXFSZ, SIG_IGN); // stays ignored across exec: the write fails instead
+                const struct rlimit limit = {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             std::vector<char*> argv;
             for (std::string& word : words)
                 argv.push_back(word.data());
@@ -309,6 +320,31 @@ TEST_F(HostEditorCommandTest, ALostDisplayIsAFailureThatSaysSo)
     EXPECT_EQ(errors(), "undulo-host: lost the connection to the X server\n");
     EXPECT_EQ(output(), "");
     EXPECT_FALSE(std::ifstream(path).good());
+}
+
+TEST_F(HostEditorCommandTest, AScreenshotThatCannotBeWrittenLeavesTheFileAsItWas)
+{
+    const std::filesystem::path folder =
+        ::testing::TempDir() + "undulo-editor-keep-" + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path path = folder / "keep.png";
+    std::string before;
+    for (int i = 0; i < 5000; ++i)
+        before += char(i * 7);
+    std::ofstream(path, std::ios::binary) << before;
+    // The picture is far larger than the writes allowed.
+    start({"--screenshot", path.string(), "--after", "0"}, UNDULO_PLUGIN_PATH, 1000);
+    EXPECT_EQ(waitForExit(), 1);
+    EXPECT_EQ(errors().rfind("undulo-host: cannot write " + path.string() + ": ", 0), 0u)
+        << errors();
+    std::stringstream after;
+    after << std::ifstream(path, std::ios::binary).rdbuf();
+    EXPECT_TRUE(after.str() == before) << after.str().size() << " bytes";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

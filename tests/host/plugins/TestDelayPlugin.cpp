@@ -1,6 +1,9 @@
 // A small VST 2.x effect for the host tests: output = gain * input delayed by 1 ms + offset.
 // The delay makes the latency known (sampleRate / 1000 frames after resume) and keeps state
-// per instance, so a host that mixed channels into one instance would show it.
+// per instance, so a host that mixed channels into one instance would show it. Built with
+// TEST_INTERRUPT_ON_CLOSE, an instance that has processed audio sends its own process SIGINT
+// when it is closed (after the host has put its output in place) and gives the host's watcher
+// time to take the signal before it returns: an interrupt at a moment a test can rely on.
 #include "vst/AudioEffectX.h"
 #include "vst/Constants.h"
 #include "vst/Opcodes.h"
@@ -9,6 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#ifdef TEST_INTERRUPT_ON_CLOSE
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -24,9 +36,37 @@ constexpr int32_t kProgramCount = 2;
 constexpr int32_t kParamCount = 2;
 constexpr float kMaxGain = 4.0f;
 
+#ifdef TEST_INTERRUPT_ON_CLOSE
+// Whether a signal sent to the whole process is still waiting for a thread to take it.
+bool isProcessSignalPending(int signal)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("ShdPnd:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+void interruptOwnProcess()
+{
+    ::kill(::getpid(), SIGINT);
+    for (int i = 0; i < 1000 && isProcessSignalPending(SIGINT); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The watcher has taken it: a host that ends on it does so well within this.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+#endif
+
 class CTestDelay : public AudioEffectX
 {
 public:
+#ifdef TEST_INTERRUPT_ON_CLOSE
+    ~CTestDelay() override
+    {
+        if (m_bProcessed)
+            interruptOwnProcess();
+    }
+#endif
     explicit CTestDelay(audioMasterCallback host) : AudioEffectX(host, kProgramCount, kParamCount)
     {
         setUniqueID(fourCharCode('T', 'D', 'l', 'y'));
@@ -48,6 +88,7 @@ public:
     {
         if (m_delay.empty())
             return;
+        m_bProcessed = true;
         const size_t nSize = m_delay.size();
         for (int32_t i = 0; i < frames; ++i)
         {
@@ -64,7 +105,10 @@ public:
         m_fGain = kPrograms[program].gain;
         m_fOffset = kPrograms[program].offset;
     }
-    void getProgramName(char* name) override { std::strcpy(name, kPrograms[getProgram()].name); }
+    void getProgramName(char* name) override
+    {
+        std::strcpy(name, kPrograms[getProgram()].name);
+    }
 
     void setParameter(int32_t index, float value) override
     {
@@ -122,7 +166,10 @@ public:
         std::strcpy(text, "Undulo Tests");
         return true;
     }
-    int32_t getPlugCategory() override { return kPlugCategEffect; }
+    int32_t getPlugCategory() override
+    {
+        return kPlugCategEffect;
+    }
 
 private:
     float m_fGain = 1.0f;
@@ -130,6 +177,7 @@ private:
     int32_t m_nLatency = 0;
     std::vector<float> m_delay;
     size_t m_nWrite = 0;
+    bool m_bProcessed = false;
 };
 
 AEffect* createEffect(audioMasterCallback host)
