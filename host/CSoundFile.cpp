@@ -3,10 +3,28 @@
 #include "host/CHostError.h"
 #include "host/HostSystem.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace
 {
+// What failed a write. A codec's encoder (FLAC's) reports its own failure for any write the
+// system refused ("problem with initialization of the flac decoder"): the system's reason,
+// left in errno by that write, says what happened (a full disk).
+std::string writeError(SNDFILE* file)
+{
+    const int nSystemError = errno;
+    bool bWriteError = nSystemError == ENOSPC || nSystemError == EFBIG || nSystemError == EIO ||
+                       nSystemError == EPIPE || nSystemError == EROFS;
+#ifdef EDQUOT
+    bWriteError = bWriteError || nSystemError == EDQUOT;
+#endif
+    if (sf_error(file) != SF_ERR_SYSTEM && bWriteError)
+        return std::strerror(nSystemError);
+    return sf_strerror(file);
+}
+
 std::string describe(const std::string& path, const char* stream)
 {
     return path == "-" ? std::string(stream) : "'" + path + "'";
@@ -79,8 +97,9 @@ sf_count_t CSoundFile::readFrames(float* interleaved, sf_count_t frames)
 
 void CSoundFile::writeFrames(const float* interleaved, sf_count_t frames)
 {
+    errno = 0;
     if (sf_writef_float(m_pFile, interleaved, frames) != frames)
-        throw CHostError("cannot write audio file " + m_name + ": " + sf_strerror(m_pFile));
+        throw CHostError("cannot write audio file " + m_name + ": " + writeError(m_pFile));
 }
 
 void CSoundFile::close()

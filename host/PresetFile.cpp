@@ -8,6 +8,9 @@
 #include "vst/Constants.h"
 #include "vst/Opcodes.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -144,6 +147,19 @@ std::string fourText(int32_t code)
     return "'" + text + "'";
 }
 
+// The shortest text that reads back as value ("nan" and "inf" for those).
+std::string floatText(float value)
+{
+    char text[32];
+    for (int nDigits = 1; nDigits <= 9; ++nDigits)
+    {
+        std::snprintf(text, sizeof(text), "%.*g", nDigits, static_cast<double>(value));
+        if (std::isnan(value) || std::strtof(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
 // One program record checked against the file and the plug-in; offset is its 'CcnK'.
 struct ProgramRecord
 {
@@ -186,8 +202,15 @@ ProgramRecord readProgram(const CReader& reader, size_t offset, size_t limit, co
         if (kProgramHeader + static_cast<size_t>(nParams) * 4 != static_cast<size_t>(nByteSize) + 8)
             reader.damaged("its size does not match its " + counted(nParams, "parameter"));
         for (int32_t i = 0; i < nParams; ++i)
-            record.values.push_back(
-                reader.getFloat(offset + kProgramHeader + 4 * static_cast<size_t>(i)));
+        {
+            const float fValue =
+                reader.getFloat(offset + kProgramHeader + 4 * static_cast<size_t>(i));
+            // Normalised values only: NaN fails both comparisons.
+            if (!(fValue >= 0.0f && fValue <= 1.0f))
+                reader.damaged("parameter " + std::to_string(i) + " holds " + floatText(fValue) +
+                               ", outside 0 to 1");
+            record.values.push_back(fValue);
+        }
     }
     else if (nMagic == kProgramChunk)
     {

@@ -10,7 +10,8 @@ class CPluginInstance;
 
 // Reads the file at path and loads it into plugin (a program into the current program, a bank
 // with its current program). The whole file is checked first: a file for another plug-in, of
-// sizes that do not add up, or refused by the plug-in changes nothing and throws CHostError.
+// sizes that do not add up, with parameter values outside 0 to 1 (or not numbers), or refused
+// by the plug-in changes nothing and throws CHostError.
 void loadPreset(CPluginInstance& plugin, const std::string& path);
 
 // The plug-in's current program (bank = false) or its bank as the bytes of a preset file.

@@ -102,6 +102,14 @@ TEST_F(HostPresets, ForeignAndDamagedFilesAreRefusedAndChangeNothing)
     unknown.replace(8, 4, "Junk");
     std::string morePrograms = bank;
     putBigEndian(morePrograms, 24, 3);
+    // Parameter values outside 0 to 1 (the second parameter of a program, the first of a
+    // bank's second program): a quiet NaN, infinity, above 1, below 0.
+    const auto withValue = [](std::string bytes, size_t offset, uint32_t bits)
+    {
+        putBigEndian(bytes, offset, bits);
+        return bytes;
+    };
+    const size_t nSecondProgram = 156 + program.size();
     const struct
     {
         const char* name;
@@ -117,6 +125,12 @@ TEST_F(HostPresets, ForeignAndDamagedFilesAreRefusedAndChangeNothing)
         {"unknown.fxp", unknown, "is damaged: it is of the unknown kind 'Junk'"},
         {"programs.fxb", morePrograms, "holds 3 programs; the plug-in has 2"},
         {"text.fxp", "not a preset", "is not a VST 2.x preset file"},
+        {"nan.fxp", withValue(program, 60, 0x7fc00000u),
+         "is damaged: parameter 1 holds nan, outside 0 to 1"},
+        {"inf.fxb", withValue(bank, nSecondProgram + 56, 0x7f800000u),
+         "is damaged: parameter 0 holds inf, outside 0 to 1"},
+        {"above.fxp", withValue(program, 56, 0x3f800001u), "parameter 0 holds 1.0000001"},
+        {"below.fxp", withValue(program, 60, 0xbf000000u), "parameter 1 holds -0.5, outside"},
     };
     writeAudio(m_folder / "in.wav", makeSignal(100, 2, 44100));
     for (const auto& c : cases)

@@ -218,6 +218,23 @@ TEST_F(HostSafeWrite, AnOutputThatCannotBeWrittenIsRefusedBeforeTheWork)
     expectUntouched({"in.wav", "dangling.wav", "loop-a.wav", "loop-b.wav", "folder.wav"});
 }
 
+TEST_F(HostSafeWrite, AFullDiskIsReportedAsTheSystemSaysIt)
+{
+    // Integer samples, so that FLAC takes them as they are; /dev/full refuses every write.
+    Audio pcm = makeSignal(50000, 1, 44100);
+    pcm.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    writeAudio(m_folder / "pcm.wav", pcm);
+    for (const char* type : {"flac", "wav"})
+    {
+        SCOPED_TRACE(type);
+        const HostResult result = runHost(
+            {"process", "--passthrough", m_folder / "pcm.wav", "/dev/full", "--type", type});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("'/dev/full': "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(HostSafeWrite, ANamedPipeIsWrittenDirectlyAndNeverRemoved)
 {
     const std::string pipePath = m_folder / "pipe.au";
