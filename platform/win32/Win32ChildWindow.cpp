@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -188,6 +189,9 @@ private:
     void onMouseDown(LPARAM lParam, WPARAM wParam, bool doubleClick);
     void onMouseUp(LPARAM lParam, WPARAM wParam, std::uint32_t released);
     void fireTimerIfDue();
+    // The brush a native child button paints its background with: the colour of the picture
+    // under the button's left edge, which is also set as the text's background in `dc`.
+    HBRUSH panelBrushFor(HWND button, HDC dc);
 
     HWND m_window = nullptr;
     HWND m_tooltip = nullptr;
@@ -201,6 +205,8 @@ private:
     HWND m_previousFocus = nullptr;
     // A key's WM_KEYDOWN that leaves its character to WM_CHAR.
     bool m_bCharacterPending = false;
+    // The brushes handed to the native buttons, one per colour, kept until the window goes.
+    std::vector<std::pair<COLORREF, HBRUSH>> m_panelBrushes;
 };
 
 void registerClasses()
@@ -247,6 +253,8 @@ CWin32ChildWindow::~CWin32ChildWindow()
             ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             ::DestroyWindow(window);
         }
+    for (const auto& [colour, brush] : m_panelBrushes)
+        ::DeleteObject(brush);
 }
 
 void CWin32ChildWindow::setSize(std::int32_t width, std::int32_t height)
@@ -262,7 +270,8 @@ void CWin32ChildWindow::present(const WindowImage& picture, const WindowArea& ar
     if (!isAlive() || !picture.pPixels)
         return;
     const RECT dirty = m_picture.copy(picture, area);
-    ::InvalidateRect(m_window, &dirty, FALSE);
+    // The native buttons on the area paint again, on the new picture's colour.
+    ::RedrawWindow(m_window, &dirty, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CWin32ChildWindow::flush()
@@ -346,6 +355,30 @@ void CWin32ChildWindow::fireTimerIfDue()
         return;
     stopTimer();
     m_pSink->onWindowTimer();
+}
+
+HBRUSH CWin32ChildWindow::panelBrushFor(HWND button, HDC dc)
+{
+    RECT place{};
+    ::GetWindowRect(button, &place);
+    ::MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
+    COLORREF colour = ::GetSysColor(COLOR_BTNFACE);
+    const LONG x = place.left;
+    const LONG y = (place.top + place.bottom) / 2;
+    if (x >= 0 && y >= 0 && x < m_picture.nWidth && y < m_picture.nHeight)
+    {
+        const std::uint32_t pixel =
+            m_picture.pixels[std::size_t(m_picture.nHeight - 1 - y) * m_picture.nWidth + x];
+        colour = RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+    }
+    ::SetBkColor(dc, colour);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+    for (const auto& [known, brush] : m_panelBrushes)
+        if (known == colour)
+            return brush;
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    m_panelBrushes.emplace_back(colour, brush);
+    return brush;
 }
 
 void CWin32ChildWindow::takeFocus()
@@ -485,6 +518,12 @@ LRESULT CWin32ChildWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == kTimerId)
             fireTimerIfDue();
         return 0;
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+        // Radio buttons and check boxes ask with WM_CTLCOLORSTATIC, push buttons with
+        // WM_CTLCOLORBTN; the system's own answer is its button face, a band over the panel.
+        return reinterpret_cast<LRESULT>(
+            panelBrushFor(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
     case WM_COMMAND:
         // A native child button tells its click here: to its own sink, else to the frame.
         if (!deliverToNativeButton(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam)))

@@ -2,8 +2,8 @@
 // child window shows the frame's canvas pixel for pixel outside the native buttons, which are
 // real BUTTON windows that Windows draws, and a click on a shape button reaches parameter 0.
 #include "editor/CEditorBasis.h"
-#include "plugin/UnduloParameters.h"
 #include "module/ProductWiring.h"
+#include "plugin/UnduloParameters.h"
 #include "tests/support/CanvasPixels.h"
 #include "toolkit/CCanvas.h"
 #include "toolkit/CFrame.h"
@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -85,6 +86,53 @@ std::set<HWND> windowsWithTooltips()
     return tools;
 }
 
+// A width × height area of a device context from (left, top), as RGB.
+std::vector<std::uint8_t> readRgb(HDC source, int left, int top, int width, int height)
+{
+    HDC memory = ::CreateCompatibleDC(source);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, source, left, top, SRCCOPY);
+    ::GdiFlush();
+    std::vector<std::uint8_t> rgb;
+    const auto* pixels = static_cast<const std::uint8_t*>(bits);
+    for (int i = 0; i < width * height; ++i)
+        rgb.insert(rgb.end(), {pixels[4 * i + 2], pixels[4 * i + 1], pixels[4 * i]});
+    ::SelectObject(memory, previous);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    return rgb;
+}
+
+// The colour that most pixels of `place` have in a width-wide RGB picture, as 0xRRGGBB.
+std::uint32_t commonestColour(const std::vector<std::uint8_t>& rgb, int width, const RECT& place)
+{
+    std::map<std::uint32_t, int> counts;
+    for (LONG y = place.top; y < place.bottom; ++y)
+        for (LONG x = place.left; x < place.right; ++x)
+        {
+            const std::uint8_t* pixel = rgb.data() + (std::size_t(y) * width + x) * 3;
+            ++counts[std::uint32_t(pixel[0]) << 16 | std::uint32_t(pixel[1]) << 8 | pixel[2]];
+        }
+    std::uint32_t commonest = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+        {
+            commonest = colour;
+            most = count;
+        }
+    return commonest;
+}
+
 class EditorWindowTest : public ::testing::Test
 {
 protected:
@@ -121,27 +169,19 @@ protected:
     std::vector<std::uint8_t> windowRgb(int width, int height) const
     {
         HDC window = ::GetDC(m_child);
-        HDC memory = ::CreateCompatibleDC(window);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ previous = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
-        ::GdiFlush();
-        std::vector<std::uint8_t> rgb;
-        const auto* pixels = static_cast<const std::uint8_t*>(bits);
-        for (int i = 0; i < width * height; ++i)
-            rgb.insert(rgb.end(), {pixels[4 * i + 2], pixels[4 * i + 1], pixels[4 * i]});
-        ::SelectObject(memory, previous);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
+        std::vector<std::uint8_t> rgb = readRgb(window, 0, 0, width, height);
         ::ReleaseDC(m_child, window);
+        return rgb;
+    }
+
+    // What the screen shows of the child window, its native buttons included, as RGB.
+    std::vector<std::uint8_t> screenRgb(int width, int height) const
+    {
+        POINT origin{0, 0};
+        ::ClientToScreen(m_child, &origin);
+        HDC screen = ::GetDC(nullptr);
+        std::vector<std::uint8_t> rgb = readRgb(screen, origin.x, origin.y, width, height);
+        ::ReleaseDC(nullptr, screen);
         return rgb;
     }
 
@@ -160,14 +200,21 @@ protected:
         return found;
     }
 
+    // A native button's rectangle in the child window's coordinates.
+    RECT placeOf(HWND button) const
+    {
+        RECT place{};
+        ::GetWindowRect(button, &place);
+        ::MapWindowPoints(nullptr, m_child, reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    }
+
     // RGB of the window and the canvas with the native buttons' places blanked in both.
     void blankButtons(std::vector<std::uint8_t>& rgb, int width) const
     {
         for (HWND button : buttons())
         {
-            RECT place{};
-            ::GetWindowRect(button, &place);
-            ::MapWindowPoints(nullptr, m_child, reinterpret_cast<POINT*>(&place), 2);
+            const RECT place = placeOf(button);
             for (LONG y = place.top; y < place.bottom; ++y)
                 for (LONG x = place.left; x < place.right; ++x)
                     for (int c = 0; c < 3; ++c)
@@ -302,4 +349,30 @@ TEST_F(EditorWindowTest, RestingOnAKnobShowsItsTooltipPopupAndLeavingHidesIt)
     for (int attempt = 0; attempt < 50 && shownPopup(); ++attempt)
         idle();
     EXPECT_FALSE(shownPopup());
+}
+
+// The radio buttons' captions sit on the panel's own colour, not on a band of the system's.
+TEST_F(EditorWindowTest, RadioButtonsShowThePanelsColourAroundTheirCaptions)
+{
+    ASSERT_TRUE(windowShowsCanvas());
+    const CCanvas& canvas = m_pEditor->getFrame()->getCanvas();
+    const int width = canvas.getWidth();
+    const std::vector<std::uint8_t> expected = canvasRgb();
+    for (const wchar_t* caption : {L"Sine", L"Square", L"Triangle"})
+    {
+        HWND button = ::FindWindowExW(m_child, nullptr, L"Button", caption);
+        ASSERT_NE(button, nullptr);
+        const RECT place = placeOf(button);
+        std::vector<std::uint8_t> shown;
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            idle();
+            shown = screenRgb(width, canvas.getHeight());
+            if (commonestColour(shown, width, place) == commonestColour(expected, width, place))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(commonestColour(shown, width, place), commonestColour(expected, width, place))
+            << "behind the radio button of " << place.left << ", " << place.top;
+    }
 }
