@@ -290,8 +290,10 @@ def draw_footer_card(cr, left, top, right, bottom, title):
     # so that the native buttons on them blend in.
     fill_rounded(cr, left + 0.5, top + 0.5, right - left - 1, bottom - top - 1, 4, FOOTER,
                  FOOTER_CARD_EDGE)
-    # Letters closer than the panel's labels: the narrow card has to hold "DEFAULTS".
-    draw_label(cr, title, (left + right) / 2.0, top + 8, FOOTER_LABEL, spacing=0.5)
+    # Two clear pixels or more between the letters and the card's edges, above and at the sides,
+    # as the panel's titles have: set as whole words, without the panel labels' letter spacing,
+    # so that "DEFAULTS" fits so in the narrow card.
+    draw_label(cr, title, (left + right) / 2.0, top + 9, FOOTER_LABEL, spacing=0.0)
 
 
 def draw_background(controls, path):
