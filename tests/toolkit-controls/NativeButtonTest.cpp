@@ -9,6 +9,21 @@ namespace
 {
 constexpr CRect kButtonRect(20, 20, 100, 44);
 
+// A button of this kind, caption and id over kButtonRect.
+platform::NativeButtonProperties buttonProperties(std::int32_t style, const char* caption,
+                                                  std::int32_t id)
+{
+    platform::NativeButtonProperties properties;
+    properties.nStyle = style;
+    properties.caption = caption;
+    properties.nId = id;
+    properties.nLeft = kButtonRect.left;
+    properties.nTop = kButtonRect.top;
+    properties.nWidth = kButtonRect.width();
+    properties.nHeight = kButtonRect.height();
+    return properties;
+}
+
 struct Command
 {
     std::uint32_t message;
@@ -24,15 +39,8 @@ class ButtonOwner : public CControl
 public:
     ButtonOwner(CFrame* frame, std::int32_t tag) : CControl(kButtonRect, nullptr, tag)
     {
-        platform::NativeButtonProperties properties;
-        properties.nStyle = platform::kNativeCheckBox;
-        properties.caption = "Owned";
-        properties.nId = tag;
-        properties.nLeft = kButtonRect.left;
-        properties.nTop = kButtonRect.top;
-        properties.nWidth = kButtonRect.width();
-        properties.nHeight = kButtonRect.height();
-        button = CNativeButtonView::createButton(frame, properties);
+        button = CNativeButtonView::createButton(
+            frame, buttonProperties(platform::kNativeCheckBox, "Owned", tag));
     }
     bool attached(CView* parent) override
     {
@@ -72,15 +80,7 @@ protected:
 
     std::unique_ptr<platform::INativeButton> makeButton(std::int32_t style, std::int32_t id = 12)
     {
-        platform::NativeButtonProperties properties;
-        properties.nStyle = style;
-        properties.caption = "Reset";
-        properties.nId = id;
-        properties.nLeft = kButtonRect.left;
-        properties.nTop = kButtonRect.top;
-        properties.nWidth = kButtonRect.width();
-        properties.nHeight = kButtonRect.height();
-        return CNativeButtonView::createButton(frame(), properties);
+        return CNativeButtonView::createButton(frame(), buttonProperties(style, "Reset", id));
     }
 
     std::vector<Command> commands;
@@ -186,12 +186,8 @@ TEST_F(NativeButtonTest, TooltipIsTheViewsTooltipAttribute)
 TEST_F(NativeButtonTest, CommandSinkReceivesTheClickInsteadOfTheFrame)
 {
     std::vector<std::pair<std::int32_t, std::int32_t>> received;
-    platform::NativeButtonProperties properties;
-    properties.nId = 4;
-    properties.nLeft = kButtonRect.left;
-    properties.nTop = kButtonRect.top;
-    properties.nWidth = kButtonRect.width();
-    properties.nHeight = kButtonRect.height();
+    platform::NativeButtonProperties properties =
+        buttonProperties(platform::kNativePushButton, "", 4);
     properties.commandSink = [&received](std::int32_t id, std::int32_t notification)
     { received.emplace_back(id, notification); };
     auto button = CNativeButtonView::createButton(frame(), properties);
