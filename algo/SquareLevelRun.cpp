@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+#ifdef UNDULO_VECTOR_VARIANTS
 #define UNDULO_SQUARE_RUN_AVX2 1
 #include <immintrin.h>
 #endif
@@ -40,7 +40,7 @@ void spansPortable(float* pTo, const float* pFrom, int32_t nSpans, float fTake)
 
 #ifdef UNDULO_SQUARE_RUN_AVX2
 // Rows of eight lanes' values become rows of eight values of one lane.
-__attribute__((target("avx2"), always_inline)) inline void transpose8(__m256* r)
+UNDULO_AVX2_TARGET __attribute__((always_inline)) inline void transpose8(__m256* r)
 {
     const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]);
     const __m256 t1 = _mm256_unpackhi_ps(r[0], r[1]);
@@ -70,8 +70,7 @@ __attribute__((target("avx2"), always_inline)) inline void transpose8(__m256* r)
 
 // spansPortable for V x kLanes spans: the same multiplication and addition per value, eight
 // lanes per instruction, eight steps at a time turned into rows of the output.
-template <int32_t V>
-__attribute__((target("avx2"))) void spansAvx2(float* pTo, const float* pFrom, float fTake)
+template <int32_t V> UNDULO_AVX2_TARGET void spansAvx2(float* pTo, const float* pFrom, float fTake)
 {
     const __m256 keep = _mm256_set1_ps(kKeep);
     const __m256 take = _mm256_set1_ps(fTake);

@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstdint>
 
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+// The kernels come in variants where the compiler can build them and ask the processor: GCC
+// and clang for x86-64, on Linux and on Windows (mingw-w64).
+#if defined(__GNUC__) && defined(__x86_64__) && (defined(__linux__) || defined(_WIN32))
+#define UNDULO_VECTOR_VARIANTS 1
 #include <cpuid.h>
 #endif
 
@@ -28,7 +31,7 @@ enum class VectorLevel : int32_t
 // The widest variant a kernel may run; tests lower it to compare every variant the machine has.
 inline std::atomic<VectorLevel> g_vectorLevelCap{VectorLevel::Avx512};
 
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+#ifdef UNDULO_VECTOR_VARIANTS
 // The widest level that the processor has and the system saves the registers of, asked on the
 // first call and kept. Only the cpuid leaves it needs are read (in a virtual machine each one
 // exits to the hypervisor, some microseconds), rather than the compiler runtime's survey of
@@ -50,7 +53,8 @@ inline VectorLevel processorVectorLevel()
         if (!(ecx & bit_OSXSAVE) || !(ecx & bit_AVX))
             return VectorLevel::Baseline;
         // XCR0: the system saves the SSE and AVX halves (bits 1, 2), and for AVX-512 the mask
-        // registers and both upper parts of the 32 registers (bits 5, 6, 7).
+        // registers and both upper parts of the 32 registers (bits 5, 6, 7). Linux and every
+        // Windows version decide this for themselves; the processor's bits alone do not say.
         unsigned xcr0 = 0, xcr0High = 0;
         __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
         if ((xcr0 & 0x06u) != 0x06u)
@@ -76,10 +80,23 @@ inline bool vectorLevelUsable(VectorLevel level)
     return static_cast<int32_t>(processorVectorLevel()) >= static_cast<int32_t>(level);
 }
 
+// The AVX-512 variants' target, preferring whole 512-bit registers. Clang knows no
+// "prefer-vector-width" in a target and would drop the whole attribute (leaving baseline code):
+// it says the same with min_vector_width. VectorTargetCheck.cpp fails the build where the
+// target is lost.
+#ifdef __clang__
+#define UNDULO_AVX512_TARGET                                                                       \
+    __attribute__((target("avx512f,avx512dq,avx512vl"), min_vector_width(512)))
+#else
+#define UNDULO_AVX512_TARGET                                                                       \
+    __attribute__((target("avx512f,avx512dq,avx512vl,prefer-vector-width=512")))
+#endif
+#define UNDULO_AVX2_TARGET __attribute__((target("avx2")))
+
 #define UNDULO_KERNEL_BODY __attribute__((always_inline)) inline
 // The AVX2 and baseline variants of a kernel, both running `body` (nameBody or nameBody<8>).
 #define UNDULO_AVX2_AND_BASELINE_KERNELS(name, parameters, arguments, body)                        \
-    __attribute__((target("avx2"))) void name##Avx2 parameters                                     \
+    UNDULO_AVX2_TARGET void name##Avx2 parameters                                                  \
     {                                                                                              \
         body arguments;                                                                            \
     }                                                                                              \
@@ -100,8 +117,7 @@ inline bool vectorLevelUsable(VectorLevel level)
 // `wide` in the AVX-512 one.
 #define UNDULO_THREE_VARIANT_KERNEL(name, parameters, arguments, narrow, wide)                     \
     UNDULO_AVX2_AND_BASELINE_KERNELS(name, parameters, arguments, narrow)                          \
-    __attribute__((                                                                                \
-        target("avx512f,avx512dq,avx512vl,prefer-vector-width=512"))) void name##Avx512 parameters \
+    UNDULO_AVX512_TARGET void name##Avx512 parameters                                              \
     {                                                                                              \
         wide arguments;                                                                            \
     }                                                                                              \

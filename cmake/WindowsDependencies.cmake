@@ -22,6 +22,11 @@ function(undulo_static_dependency name archive)
     target_link_libraries(PkgConfig::${name} INTERFACE ${A_LINKS})
 endfunction()
 
+# GCC for 64-bit Windows cannot realign the stack beyond 16 bytes, yet may keep 32- and 64-byte
+# vectors of the AVX2 and AVX-512 kernels there with aligned moves: the assembler makes every
+# vector move an unaligned one (the same speed on aligned data, no fault on the rest).
+target_compile_options(undulo_options INTERFACE -Wa,-muse-unaligned-vector-move)
+
 set(deps_lib ${UNDULO_WINDOWS_DEPS}/lib)
 undulo_static_dependency(ZLIB /usr/x86_64-w64-mingw32/lib/libz.a)
 undulo_static_dependency(EXPAT ${deps_lib}/libexpat.a DEFINES XML_STATIC)

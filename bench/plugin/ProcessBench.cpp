@@ -4,34 +4,22 @@
 // reuses one block's buffers, so that only the call and the effect are left. Streamed against
 // cached is what fresh memory costs the effect; 512 against 4096 what each call costs beyond
 // its frames.
-#include "vst/AEffect.h"
+#include "bench/plugin/PluginEntry.h"
 #include "vst/Opcodes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <dlfcn.h>
 #include <random>
 #include <vector>
 
 namespace
 {
-using Entry = AEffect* (*)(audioMasterCallback);
-
 constexpr int64_t kStreamedFrames = 60 * 44100;
-
-intptr_t benchHost(AEffect* /*effect*/, int32_t opcode, int32_t /*index*/, intptr_t /*value*/,
-                   void* /*ptr*/, float /*opt*/)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 AEffect* resumedEffect(int32_t nBlock)
 {
-    const char* other = std::getenv("UNDULO_BENCH_PLUGIN");
-    void* library = dlopen(other && *other ? other : UNDULO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    const auto entry = library ? reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain")) : nullptr;
+    const PluginEntry entry = loadPluginEntry();
     AEffect* effect = entry ? entry(benchHost) : nullptr;
     if (!effect || !effect->processReplacing || effect->numInputs != 1 || effect->numOutputs != 1)
         return nullptr;

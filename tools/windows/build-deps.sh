@@ -136,7 +136,17 @@ if [ ! -f "$deps/libsndfile.done" ]; then
         -DENABLE_CPACK=OFF -DENABLE_PACKAGE_CONFIG=OFF -DINSTALL_PKGCONFIG_MODULE=OFF
 fi
 
+# Google Benchmark, for the benchmarks that run under Wine (Debian ships only its Linux build).
+if [ ! -f "$deps/benchmark.done" ]; then
+    fetch benchmark
+    # Debian's package reads no version from git: the one its project() names is taken.
+    cmake_dependency benchmark "$(source_dir benchmark)" -DGIT_VERSION=0.0.0 \
+        -DBENCHMARK_ENABLE_TESTING=OFF \
+        -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+        -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_INSTALL_DOCS=OFF
+fi
+
 say "configuring $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DUNDULO_WINDOWS_DEPS="$prefix" -DCMAKE_BUILD_TYPE=Release -DUNDULO_BENCH=OFF "$@" \
+    -DUNDULO_WINDOWS_DEPS="$prefix" -DCMAKE_BUILD_TYPE=Release "$@" \
     >"$deps/configure.log" 2>&1 || { tail -n 40 "$deps/configure.log" >&2; exit 1; }
