@@ -4,6 +4,7 @@
 #include "host/CHostError.h"
 #include "host/CPluginLibrary.h"
 #include "host/CProgressBar.h"
+#include "host/CWorkerPool.h"
 #include "host/HostSystem.h"
 #include "host/PluginOptions.h"
 #include "host/Utf8Path.h"
@@ -22,7 +23,7 @@ namespace
 {
 int defaultThreads()
 {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return CWorkerPool::usableProcessorCount();
 }
 
 // --tail SECONDS: a decimal number of seconds, at most an hour.
@@ -83,9 +84,10 @@ std::string CProcessCommand::getHelp() const
            "  --type EXT           OUT's type as the extension EXT names, whatever OUT's name\n"
            "  --out-dir DIR        a batch: each IN into DIR under its own name (DIR is\n"
            "                       made when it does not exist)\n"
-           "  --jobs N             files processed at once in a batch (default: one per core)\n"
+           "  --jobs N             files processed at once in a batch (default: one per core\n"
+           "                       the process may run on)\n"
            "  --threads N          threads for the instances of one file (default: one per\n"
-           "                       core, shared among the jobs)\n"
+           "                       such core, shared among the jobs)\n"
            "  --block N            frames per processing call (default 512)\n"
            "  --keep-latency       keep the latency at the start, and no tail\n"
            "  --tail SECONDS       go on processing silence for SECONDS after IN ends, so\n"
@@ -196,14 +198,15 @@ int CProcessCommand::run(const std::vector<std::string>& args)
     std::unique_ptr<CPluginLibrary> library;
     InstanceSetUp setUp;
     const bool bBatch = !settings.outputFolder.empty();
+    const PluginSetUpRequest& request = settings.setUp;
+    const bool bToCheck =
+        !request.presetPath.empty() || !request.program.empty() || !request.parameters.empty();
     if (!settings.pluginPath.empty())
     {
         library = std::make_unique<CPluginLibrary>(settings.pluginPath);
-        // One file with nothing to check needs no checking instance: the file's own first
-        // instance answers what it would have.
-        const PluginSetUpRequest& request = settings.setUp;
-        if (bBatch || !request.presetPath.empty() || !request.program.empty() ||
-            !request.parameters.empty())
+        // A batch checks once, on an instance of its own, for all of its files; one file
+        // checks on its own first instance, which answers what that one would have.
+        if (bBatch)
             setUp = InstanceSetUp::resolve(*library, request);
     }
     if (bBatch)
@@ -213,7 +216,7 @@ int CProcessCommand::run(const std::vector<std::string>& args)
     render.inputPath = settings.inputs.front();
     render.outputPath = settings.outputPath;
     checkDistinct(render.inputPath, render.outputPath);
-    CRenderJob job(library.get(), setUp, render);
+    CRenderJob job(library.get(), setUp, render, library && bToCheck ? &request : nullptr);
     CProgressBar progress(job.getFrames(),
                           CProgressBar::isTerminal() && job.getSeconds() > kProgressSeconds);
     job.run(progress);

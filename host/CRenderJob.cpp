@@ -25,23 +25,29 @@ constexpr int32_t kCheckBlockSize = 512;
 
 InstanceSetUp InstanceSetUp::resolve(CPluginLibrary& library, const PluginSetUpRequest& request)
 {
+    const std::unique_ptr<CPluginInstance> pProbe = library.createInstance();
+    return resolveOn(*pProbe, request, kCheckSampleRate, kCheckBlockSize);
+}
+
+InstanceSetUp InstanceSetUp::resolveOn(CPluginInstance& plugin, const PluginSetUpRequest& request,
+                                       float sampleRate, int32_t blockSize)
+{
     InstanceSetUp setUp;
     setUp.presetPath = request.presetPath;
     setUp.checked = true;
-    const std::unique_ptr<CPluginInstance> pProbe = library.createInstance();
-    setUp.inputs = pProbe->getEffect().numInputs;
-    setUp.outputs = pProbe->getEffect().numOutputs;
-    setUp.apply(*pProbe, kCheckSampleRate, kCheckBlockSize);
+    setUp.inputs = plugin.getEffect().numInputs;
+    setUp.outputs = plugin.getEffect().numOutputs;
+    setUp.apply(plugin, sampleRate, blockSize);
     if (!request.program.empty())
     {
-        setUp.program = findProgram(*pProbe, request.program);
-        pProbe->setProgram(setUp.program);
+        setUp.program = findProgram(plugin, request.program);
+        plugin.setProgram(setUp.program);
     }
     // Each one is checked where the ones before it left the plug-in.
     for (const ParameterRequest& parameter : request.parameters)
     {
-        setUp.parameters.push_back(resolveParameter(*pProbe, parameter));
-        applyParameter(*pProbe, setUp.parameters.back());
+        setUp.parameters.push_back(resolveParameter(plugin, parameter));
+        applyParameter(plugin, setUp.parameters.back());
     }
     return setUp;
 }
@@ -57,11 +63,13 @@ void InstanceSetUp::apply(CPluginInstance& plugin, float sampleRate, int32_t blo
         applyParameter(plugin, action);
 }
 
-CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp,
-                       const RenderSettings& settings)
+CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& givenSetUp,
+                       const RenderSettings& settings, const PluginSetUpRequest* toCheck)
     : m_settings(settings)
 {
     std::unique_ptr<CPluginInstance> pFirst;
+    InstanceSetUp checkedSetUp;
+    const InstanceSetUp& setUp = library && toCheck ? checkedSetUp : givenSetUp;
     int32_t nInputs = setUp.inputs;
     int32_t nOutputs = setUp.outputs;
     if (library && !setUp.checked)
@@ -70,8 +78,26 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp,
         nInputs = pFirst->getEffect().numInputs;
         nOutputs = pFirst->getEffect().numOutputs;
     }
-    m_input = std::make_unique<CSoundFile>(CSoundFile::openForReading(settings.inputPath));
+    try
+    {
+        m_input = std::make_unique<CSoundFile>(CSoundFile::openForReading(settings.inputPath));
+    }
+    catch (const CHostError&)
+    {
+        // A wrong setting is the command line's fault, reported before the input's.
+        if (library && toCheck)
+            InstanceSetUp::resolveOn(*pFirst, *toCheck, kCheckSampleRate, kCheckBlockSize);
+        throw;
+    }
     const SF_INFO& inputInfo = m_input->getInfo();
+    const float fRate = static_cast<float>(inputInfo.samplerate);
+    // The first instance, set up by its check, is not set up again.
+    const CPluginInstance* pSetUpAlready = nullptr;
+    if (library && toCheck)
+    {
+        checkedSetUp = InstanceSetUp::resolveOn(*pFirst, *toCheck, fRate, settings.blockSize);
+        pSetUpAlready = pFirst.get();
+    }
     if (inputInfo.channels > kMaxPlanes)
         throw CHostError("more than " + std::to_string(kMaxPlanes) + " channels in");
     // Reading starts at once, beside the making of the instances.
@@ -80,14 +106,22 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp,
     m_nBlocksPerChunk = std::max<int32_t>(1, nChunkFrames / settings.blockSize);
     // Files of several channels on a pool come and go interleaved: the workers split and
     // join them, side by side, and the reader and writer only call libsndfile.
-    m_bOnPool = library && settings.threads > 1 &&
-                ChannelPlan::make(nInputs, nOutputs, inputInfo.channels).groups.size() > 1;
+    const size_t nInstances =
+        library ? ChannelPlan::make(nInputs, nOutputs, inputInfo.channels).groups.size() : 0;
+    const int64_t nInstanceFrames =
+        int64_t{m_nBlocksPerChunk} * settings.blockSize * static_cast<int64_t>(nInstances);
+    const int nThreads =
+        nInstances > 1 && nInstanceFrames >= kPoolInstanceFrames ? settings.threads : 1;
+    m_bOnPool = nThreads > 1;
     m_reader = std::make_unique<CFileReader>(*m_input, settings.blockSize, m_nBlocksPerChunk,
                                              kChunksInFlight, m_bOnPool);
-    const float fRate = static_cast<float>(inputInfo.samplerate);
-    m_rack = std::make_unique<CPluginRack>(
-        library, std::move(pFirst), inputInfo.channels, settings.blockSize, settings.threads,
-        [&](CPluginInstance& plugin) { setUp.apply(plugin, fRate, settings.blockSize); });
+    m_rack = std::make_unique<CPluginRack>(library, std::move(pFirst), inputInfo.channels,
+                                           settings.blockSize, nThreads,
+                                           [&](CPluginInstance& plugin)
+                                           {
+                                               if (&plugin != pSetUpAlready)
+                                                   setUp.apply(plugin, fRate, settings.blockSize);
+                                           });
     const int nChannels = m_rack->getPlan().outputChannels;
     if (nChannels > kMaxPlanes)
         throw CHostError("more than " + std::to_string(kMaxPlanes) + " channels out");

@@ -31,8 +31,13 @@ struct InstanceSetUp
     int32_t inputs = 0;
     int32_t outputs = 0;
 
-    // The preset, program and parameters as the command line named them; throws CHostError.
+    // The preset, program and parameters as the command line named them, checked on an
+    // instance of their own; throws CHostError.
     static InstanceSetUp resolve(CPluginLibrary& library, const PluginSetUpRequest& request);
+    // The same checked on plugin, which is opened at the rate and block size and left set up
+    // as apply() would have.
+    static InstanceSetUp resolveOn(CPluginInstance& plugin, const PluginSetUpRequest& request,
+                                   float sampleRate, int32_t blockSize);
     // Opens plugin at the rate and block size (unless it is open), then the preset, program
     // and parameters.
     void apply(CPluginInstance& plugin, float sampleRate, int32_t blockSize) const;
@@ -60,12 +65,21 @@ public:
     static constexpr int32_t kChunkFrames = 32768;
     static constexpr int32_t kChunkSamples = 1 << 20;
     static constexpr size_t kChunksInFlight = 4;
+    // The pool runs a chunk in three hand-overs (split, process, join), each waking every
+    // worker and waiting for the last: tens of microseconds on a busy machine. Below this many
+    // frames of all instances together per chunk (16 channels of full chunks; well under a
+    // millisecond of a light effect) it would cost more than it shares out, and one thread runs
+    // the chunk.
+    static constexpr int64_t kPoolInstanceFrames = int64_t{1} << 19;
 
     // Without a library every channel is copied as it is (the passthrough). A set-up that no
-    // instance checked (nothing was asked of it) has the first instance made before the input
-    // is opened: it tells the pins, and a library that makes no instance is reported first, as
-    // the checking instance would have. Throws CHostError; nothing is left behind then.
-    CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp, const RenderSettings& settings);
+    // instance checked has the first instance made before the input is opened: it tells the
+    // pins, and a library that makes no instance is reported first, as the checking instance
+    // would have. With a request to check (one file: no instance of its own for that), that
+    // first instance checks it once the input's rate is known, and runs as it was left.
+    // Throws CHostError; nothing is left behind then.
+    CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp, const RenderSettings& settings,
+               const PluginSetUpRequest* toCheck = nullptr);
     ~CRenderJob();
 
     // The input's length in frames; 0 when unknown (a pipe).

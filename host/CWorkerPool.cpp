@@ -1,5 +1,33 @@
 #include "host/CWorkerPool.h"
 
+#include <algorithm>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
+int CWorkerPool::usableProcessorCount()
+{
+    int nCount = 0;
+#ifdef _WIN32
+    DWORD_PTR processMask = 0;
+    DWORD_PTR systemMask = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &processMask, &systemMask))
+        for (; processMask != 0; processMask &= processMask - 1)
+            ++nCount;
+#else
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        nCount = CPU_COUNT(&set);
+#endif
+    if (nCount <= 0)
+        nCount = static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(nCount, 1);
+}
+
 CWorkerPool::CWorkerPool(int workers)
 {
     for (int w = 1; w < workers; ++w)

@@ -20,6 +20,9 @@ public:
     ~CWorkerPool();
 
     int getWorkerCount() const { return static_cast<int>(m_threads.size()) + 1; }
+    // The processors this process may run on (its affinity: taskset, a job object, ...), at
+    // least 1: workers beyond them would only take turns.
+    static int usableProcessorCount();
     // Runs task(w) on every worker w and waits for all; rethrows the first failure.
     void runRound(const std::function<void(int worker)>& task);
 

@@ -54,7 +54,8 @@ TEST(HostChannels, OneInstanceTakesAsManyChannelsAsThePluginHasInputs)
 TEST(HostChannels, ThePoolWritesTheSameFileAsOneThread)
 {
     TempFolder folder;
-    const Audio signal = makeSignal(70000, 7, 48000);
+    // Channels enough for the pool to take the file (fewer run on one thread whatever --threads).
+    const Audio signal = makeSignal(70000, 24, 48000);
     writeAudio(folder / "in.wav", signal);
     Audio reference;
     std::string referenceBytes;
@@ -70,11 +71,10 @@ TEST(HostChannels, ThePoolWritesTheSameFileAsOneThread)
             reference = out;
         EXPECT_TRUE(out == reference);
         // Byte for byte too, in a format whose header holds no time.
-        const HostResult flac =
-            runHost({"process", TEST_DELAY_PLUGIN, folder / "in.wav", folder / "out.flac",
-                     "--threads", threads, "--block", "300"});
-        ASSERT_EQ(flac.exitCode, 0) << flac.err;
-        const std::string bytes = readFile(folder / "out.flac");
+        const HostResult au = runHost({"process", TEST_DELAY_PLUGIN, folder / "in.wav",
+                                       folder / "out.au", "--threads", threads, "--block", "300"});
+        ASSERT_EQ(au.exitCode, 0) << au.err;
+        const std::string bytes = readFile(folder / "out.au");
         if (referenceBytes.empty())
             referenceBytes = bytes;
         EXPECT_TRUE(bytes == referenceBytes);
@@ -83,6 +83,6 @@ TEST(HostChannels, ThePoolWritesTheSameFileAsOneThread)
     const Audio out = readAudio(folder / "out.wav");
     ASSERT_EQ(out.frames(), signal.frames());
     for (size_t i = 0; i < out.frames(); i += 97)
-        for (int c = 0; c < 7; ++c)
+        for (int c = 0; c < 24; ++c)
             ASSERT_EQ(out.at(i, c), signal.at(i, c));
 }
