@@ -7,6 +7,10 @@
 //   no copy), the writer writes it into a temporary file that is renamed over OUT;
 // - BM_ThroughThePlugin: "undulo-host process Undulo IN OUT": the same, with the main thread
 //   running the one instance on each chunk's 512-frame blocks between reader and writer;
+// - BM_StereoFilePool: a 60-second stereo float WAV through its two instances with the default
+//   threads (one per processor the process may run on), the pool's choice: a file this narrow
+//   runs on one thread, as the pool's hand-overs would cost more than they share out;
+// - BM_StereoFileOneThread: the same with "--threads 1" (pool / one thread: at most 1);
 // - BM_WideFilePassthrough: "--passthrough" on the 64-channel file below: its reading and
 //   writing with no plug-in, the floor under both of its rows;
 // - BM_WideFileOneThread: a 10-second 64-channel file through 64 instances, "--threads 1":
@@ -15,7 +19,8 @@
 //   over a pool, each always on the same worker, the workers also splitting and joining the
 //   interleaved chunks, the reader and writer threads only calling libsndfile.
 // The targets are ratios of the medians: passthrough / plain copy, through the plug-in /
-// passthrough, pool / one thread (which cannot go below wide passthrough / one thread). On a busy
+// passthrough, stereo pool / one thread, wide pool / wide passthrough. Run it pinned
+// (taskset -c 0-4) for the pool rows to mean five processors. On a busy
 // machine run it with --benchmark_enable_random_interleaving=true, so that the rows' repetitions
 // alternate.
 #include <benchmark/benchmark.h>
@@ -54,6 +59,7 @@ public:
             throw std::runtime_error("cannot make a temporary folder");
         m_folder = pattern;
         writeInput(input(), 1, kSeconds);
+        writeInput(stereoInput(), 2, kSeconds);
         writeInput(wideInput(), kWideChannels, kWideSeconds);
     }
     ~CBenchFiles()
@@ -63,6 +69,7 @@ public:
     }
     std::string input() const { return (m_folder / "in.wav").string(); }
     std::string output() const { return (m_folder / "out.wav").string(); }
+    std::string stereoInput() const { return (m_folder / "stereo.wav").string(); }
     std::string wideInput() const { return (m_folder / "wide.wav").string(); }
 
 private:
@@ -153,6 +160,7 @@ void timeProgram(benchmark::State& state, const char* program, const std::vector
 }
 
 constexpr int64_t kMonoSamples = int64_t(kSampleRate) * kSeconds;
+constexpr int64_t kStereoSamples = 2 * kMonoSamples;
 constexpr int64_t kWideSamples = int64_t(kSampleRate) * kWideSeconds * kWideChannels;
 
 void BM_PlainCopy(benchmark::State& state)
@@ -170,6 +178,21 @@ void BM_ThroughThePlugin(benchmark::State& state)
 {
     timeProgram(state, UNDULO_HOST_PATH,
                 {"process", UNDULO_PLUGIN_PATH, files().input(), files().output()}, kMonoSamples);
+}
+
+void BM_StereoFilePool(benchmark::State& state)
+{
+    timeProgram(state, UNDULO_HOST_PATH,
+                {"process", UNDULO_PLUGIN_PATH, files().stereoInput(), files().output()},
+                kStereoSamples);
+}
+
+void BM_StereoFileOneThread(benchmark::State& state)
+{
+    timeProgram(
+        state, UNDULO_HOST_PATH,
+        {"process", UNDULO_PLUGIN_PATH, files().stereoInput(), files().output(), "--threads", "1"},
+        kStereoSamples);
 }
 
 void BM_WideFilePassthrough(benchmark::State& state)
@@ -197,6 +220,8 @@ void BM_WideFilePool(benchmark::State& state)
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(BM_Passthrough)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(BM_ThroughThePlugin)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(BM_StereoFilePool)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(BM_StereoFileOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(BM_WideFilePassthrough)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_WideFileOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_WideFilePool)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
