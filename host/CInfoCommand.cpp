@@ -21,19 +21,6 @@ namespace
 constexpr float kInfoSampleRate = 44100.0f;
 constexpr int32_t kInfoBlockSize = 512;
 
-std::string fourCharacters(int32_t code)
-{
-    std::string text;
-    for (int nShift = 24; nShift >= 0; nShift -= 8)
-    {
-        const char c = static_cast<char>((static_cast<uint32_t>(code) >> nShift) & 0xFF);
-        text += (c >= 0x20 && c < 0x7F) ? c : '.';
-    }
-    char hex[16];
-    std::snprintf(hex, sizeof(hex), " (0x%08X)", static_cast<unsigned>(code));
-    return text + hex;
-}
-
 std::string flagNames(int32_t flags)
 {
     static const struct
@@ -169,13 +156,13 @@ int CInfoCommand::run(const std::vector<std::string>& args)
     intptr_t nAnswer = 0;
     std::printf("Plug-in: %s\n", path.c_str());
     std::printf("Entry point: %s\n", library.getEntryName());
-    std::printf("Magic: %s\n", fourCharacters(effect.magic).c_str());
+    std::printf("Magic: %s\n", fourCharacterCode(effect.magic).c_str());
     std::printf("Flags: %s\n", flagNames(effect.flags).c_str());
     std::printf("Inputs: %d\n", effect.numInputs);
     std::printf("Outputs: %d\n", effect.numOutputs);
     std::printf("Parameters: %d\n", effect.numParams);
     std::printf("Programs: %d\n", effect.numPrograms);
-    std::printf("Unique ID: %s\n", fourCharacters(effect.uniqueID).c_str());
+    std::printf("Unique ID: %s\n", fourCharacterCode(effect.uniqueID).c_str());
     std::printf("Version: %d\n", effect.version);
     const std::string effectName = plugin.getText(effGetEffectName, 0, &nAnswer);
     std::printf("Effect name: %s\n", nAnswer ? effectName.c_str() : "(none)");

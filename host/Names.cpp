@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 std::string toLower(std::string text)
@@ -31,4 +32,17 @@ std::string trimSpaces(const std::string& text)
 std::string counted(long long count, const std::string& noun)
 {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string fourCharacterCode(int32_t code)
+{
+    std::string text;
+    for (int nShift = 24; nShift >= 0; nShift -= 8)
+    {
+        const char c = static_cast<char>((static_cast<uint32_t>(code) >> nShift) & 0xFF);
+        text += (c >= 0x20 && c < 0x7F) ? c : '.';
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), " (0x%08X)", static_cast<unsigned>(code));
+    return text + hex;
 }

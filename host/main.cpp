@@ -3,6 +3,7 @@
 #include "host/CEditorCommand.h"
 #include "host/CHostError.h"
 #include "host/CInfoCommand.h"
+#include "host/CListCommand.h"
 #include "host/COutputFile.h"
 #include "host/CPresetCommand.h"
 #include "host/CProcessCommand.h"
@@ -24,6 +25,7 @@ std::vector<std::unique_ptr<ICommand>> makeCommands()
     commands.push_back(std::make_unique<CProcessCommand>());
     commands.push_back(std::make_unique<CPresetCommand>());
     commands.push_back(std::make_unique<CEditorCommand>());
+    commands.push_back(std::make_unique<CListCommand>());
     return commands;
 }
 

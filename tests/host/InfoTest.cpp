@@ -29,12 +29,13 @@ TEST(HostHelp, ListsEveryCommandAndOption)
                              "--tail SECONDS",
                              "--passthrough",
                              "--programs",
+                             "list [DIR...]",
                              "OUT.fxp|OUT.fxb",
                              "exit 130",
                              "SIGTERM"})
         EXPECT_NE(result.out.find(word), std::string::npos) << word;
 
-    for (const char* command : {"info", "process", "preset"})
+    for (const char* command : {"info", "process", "preset", "list"})
     {
         const HostResult help = runHost({command, "--help"});
         EXPECT_EQ(help.exitCode, 0);

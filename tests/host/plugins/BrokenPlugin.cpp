@@ -1,6 +1,8 @@
 // Libraries that are no VST 2.x plug-in, one per build definition: no entry point, an entry
-// point that returns no effect, and an effect with a wrong magic.
+// point that returns no effect, an effect with a wrong magic, and an entry point that crashes.
 #include "vst/AEffect.h"
+
+#include <csignal>
 
 #if defined(BROKEN_NULL_EFFECT)
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback)
@@ -16,6 +18,12 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
 {
     g_effect.magic = 0x12345678;
     return &g_effect;
+}
+#elif defined(BROKEN_CRASH)
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback)
+{
+    std::raise(SIGSEGV);
+    return nullptr;
 }
 #else
 extern "C" __attribute__((visibility("default"))) int somethingElse()

@@ -1,0 +1,187 @@
+// Probing a plug-in in a child undulo-host ("list --probe FILE"): the child loads it and
+// prints its answer; a crash, a hang or an exit without an answer ends only the child.
+#include "host/PluginProbe.h"
+
+#include "host/CHostError.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+// A plug-in that has not answered by then is taken as hung.
+constexpr DWORD kProbeMilliseconds = 20000;
+
+std::wstring toWide(const std::string& text)
+{
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
+    if (size > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
+    wide.resize(size > 0 ? static_cast<std::size_t>(size - 1) : 0);
+    return wide;
+}
+
+std::string toUtf8(const std::wstring& wide)
+{
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return {};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, text.data(), size, nullptr, nullptr);
+    text.resize(static_cast<std::size_t>(size - 1));
+    return text;
+}
+
+// One argument as CommandLineToArgvW reads it back: quoted, with the backslashes before a
+// quote (and before the closing quote) doubled.
+std::wstring quoted(const std::wstring& argument)
+{
+    std::wstring text = L"\"";
+    size_t nBackslashes = 0;
+    for (const wchar_t c : argument)
+    {
+        if (c == L'\\')
+        {
+            ++nBackslashes;
+            continue;
+        }
+        text.append(c == L'"' ? 2 * nBackslashes + 1 : nBackslashes, L'\\');
+        nBackslashes = 0;
+        text += c;
+    }
+    text.append(2 * nBackslashes, L'\\');
+    return text + L"\"";
+}
+
+std::wstring ownPath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;)
+    {
+        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (n < path.size())
+        {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string environment(const wchar_t* name)
+{
+    const wchar_t* value = _wgetenv(name);
+    return value ? toUtf8(value) : std::string();
+}
+} // namespace
+
+ProbeOutcome probePlugin(const std::string& path)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        throw CHostError("cannot start a process to load plug-ins");
+    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    std::wstring commandLine = quoted(ownPath()) + L" list --probe " + quoted(toWide(path));
+    // A crash ends the child without a dialog box (the mode is inherited).
+    const UINT previousMode =
+        ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    PROCESS_INFORMATION process{};
+    const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                          CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+    ::SetErrorMode(previousMode);
+    ::CloseHandle(writeEnd);
+    if (!started)
+    {
+        ::CloseHandle(readEnd);
+        throw CHostError("cannot start a process to load plug-ins");
+    }
+
+    // Read beside the wait, so that a child that prints much never blocks on a full pipe.
+    std::string text;
+    std::thread reader(
+        [&text, readEnd]
+        {
+            char buffer[4096];
+            DWORD n = 0;
+            while (::ReadFile(readEnd, buffer, sizeof(buffer), &n, nullptr) && n > 0)
+                text.append(buffer, n);
+        });
+    const bool bHung = ::WaitForSingleObject(process.hProcess, kProbeMilliseconds) != WAIT_OBJECT_0;
+    if (bHung)
+    {
+        ::TerminateProcess(process.hProcess, 1);
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    reader.join();
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(readEnd);
+
+    ProbeOutcome outcome;
+    if (bHung)
+        outcome.problem =
+            "did not answer within " + std::to_string(kProbeMilliseconds / 1000) + " s";
+    else if (!readProbeAnswer(text, outcome))
+    {
+        char code[16];
+        std::snprintf(code, sizeof(code), "0x%08lX", static_cast<unsigned long>(exitCode));
+        outcome.problem = std::string("crashed while loading (exit code ") + code + ")";
+    }
+    return outcome;
+}
+
+std::vector<std::string> standardPluginFolders()
+{
+    std::vector<std::string> folders;
+    for (const wchar_t* variable : {L"VST_PATH", L"LXVST_PATH"})
+    {
+        const std::string list = environment(variable);
+        size_t nStart = 0;
+        while (nStart <= list.size())
+        {
+            size_t nEnd = list.find(';', nStart);
+            if (nEnd == std::string::npos)
+                nEnd = list.size();
+            if (nEnd > nStart)
+                folders.push_back(list.substr(nStart, nEnd - nStart));
+            nStart = nEnd + 1;
+        }
+    }
+    for (const wchar_t* root : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"})
+    {
+        const std::string base = environment(root);
+        if (!base.empty())
+            for (const char* folder : {"\\VstPlugins", "\\Steinberg\\VstPlugins"})
+                folders.push_back(base + folder);
+    }
+    for (const wchar_t* root :
+         {L"CommonProgramFiles", L"CommonProgramFiles(x86)", L"CommonProgramW6432"})
+    {
+        const std::string base = environment(root);
+        if (!base.empty())
+            for (const char* folder : {"\\VST2", "\\Steinberg\\VST2"})
+                folders.push_back(base + folder);
+    }
+    return folders;
+}
+
+const char* pluginExtension()
+{
+    return "dll";
+}
