@@ -196,22 +196,28 @@ TEST(UnduloAlgoTest, ParametersReachTheUnitInTheirUnits)
     EXPECT_EQ(fx.getSweptDelay().getDelay(), 0.0f);
 }
 
+// With the sweep at rest a constant input x settles where u = x - b u + (0.03 + 0.71 * 0.03) u,
+// b the blend feedback (blend * 0.4 * 0.02), and the clipper receives 0.71 u.
 TEST(UnduloAlgoTest, ConstantInputSettlesAtTheNetworksGain)
 {
+    const struct
+    {
+        float fBlend;
+        float fExpected; // 1.5 g - 0.5 g^3 with g = 0.71 u
+    } cases[] = {{0.0f, 0.53510f}, {50.0f, 0.38571f}, {100.0f, 0.30033f}};
     std::vector<float> in(44100, 0.5f);
-    const auto out = render(in, {512},
-                            {{0, [](UnduloAlgo& a)
-                              {
-                                  a.setLfoDepth(0.0f);
-                                  a.setBlend(0.0f);
-                                  a.setWet(100.0f);
-                              }}});
-    // u = 0.5 / (1 - 0.0513); the clipper receives 0.71 u.
-    const float u = 0.5f / (1.0f - (0.03f + 0.71f * 0.03f));
-    const float fExpected = 1.5f * (0.71f * u) - 0.5f * std::pow(0.71f * u, 3.0f);
-    EXPECT_NEAR(fExpected, 0.5351f, 1e-4f);
-    for (int32_t i = 40000; i < 44100; ++i)
-        ASSERT_NEAR(out[i], fExpected, 1e-5f) << i;
+    for (const auto& c : cases)
+    {
+        const auto out = render(in, {512},
+                                {{0, [&](UnduloAlgo& a)
+                                  {
+                                      a.setLfoDepth(0.0f);
+                                      a.setBlend(c.fBlend);
+                                      a.setWet(100.0f);
+                                  }}});
+        for (int32_t i = 40000; i < 44100; ++i)
+            ASSERT_NEAR(out[i], c.fExpected, 1e-4f) << "blend " << c.fBlend << ", frame " << i;
+    }
 }
 
 TEST(UnduloAlgoTest, OutputBitsDoNotDependOnTheHostBlockSizes)

@@ -172,17 +172,23 @@ TEST(CBitmapTest, ReadSizeTakesTheSizeFromTheHeaderAloneAndRefusesWhatTheDecoder
     EXPECT_EQ(height, 0);
 }
 
+// The suite links the library's resources: each of its bitmaps must be there and decode.
 TEST(CBitmapTest, ResourceBitmapsDecodeById)
 {
-    CBitmap* strip = new CBitmap(1002);
-    if (!strip->isLoaded())
+    const struct
     {
-        strip->forget();
-        GTEST_SKIP() << "the library's resource table holds no PNG 1002 in this build";
+        std::int32_t id;
+        std::int32_t width;
+        std::int32_t height;
+    } bitmaps[] = {{1001, 189, 250}, {1002, 49, 4459}, {1003, 42, 12}};
+    for (const auto& expected : bitmaps)
+    {
+        CBitmap* bitmap = new CBitmap(expected.id);
+        EXPECT_TRUE(bitmap->isLoaded()) << "PNG " << expected.id;
+        EXPECT_EQ(bitmap->getWidth(), expected.width) << "PNG " << expected.id;
+        EXPECT_EQ(bitmap->getHeight(), expected.height) << "PNG " << expected.id;
+        bitmap->forget();
     }
-    EXPECT_EQ(strip->getWidth(), 49);
-    EXPECT_EQ(strip->getHeight(), 4459);
-    strip->forget();
 }
 
 TEST(CBitmapTest, PlainBlitEqualsASliceOfTheSource)

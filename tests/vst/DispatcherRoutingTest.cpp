@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace testhost;
 
@@ -16,7 +17,11 @@ namespace
 class Dispatcher : public ::testing::Test
 {
 protected:
-    Dispatcher() : m_pEffect(new TestEffect(&recordingHost, &m_bDestroyed)) { clearHostCalls(); }
+    Dispatcher() : m_pEffect(new TestEffect(&recordingHost, &m_bDestroyed))
+    {
+        m_pEffect->m_pLifeEvents = &m_lifeEvents;
+        clearHostCalls();
+    }
     ~Dispatcher() override
     {
         if (!m_bDestroyed)
@@ -36,6 +41,7 @@ protected:
     }
 
     bool m_bDestroyed = false;
+    std::vector<std::string> m_lifeEvents;
     TestEffect* m_pEffect;
 };
 } // namespace
@@ -44,6 +50,7 @@ TEST_F(Dispatcher, EffCloseRunsTheCloseHookThenDeletesTheObject)
 {
     EXPECT_EQ(call(effClose), 1);
     EXPECT_TRUE(m_bDestroyed);
+    EXPECT_EQ(m_lifeEvents, (std::vector<std::string>{"close", "destroyed"}));
 }
 
 TEST_F(Dispatcher, EffCloseDeletesTheEditorWithTheEffect)

@@ -73,6 +73,8 @@ public:
     {
         if (m_pDestroyed)
             *m_pDestroyed = true;
+        if (m_pLifeEvents)
+            m_pLifeEvents->push_back("destroyed");
     }
 
     void processReplacing(float** inputs, float** outputs, int32_t frames) override
@@ -94,7 +96,12 @@ public:
     }
     float getParameter(int32_t index) override { return 0.125f * static_cast<float>(index); }
     void open() override { m_calls.push_back("open"); }
-    void close() override { m_calls.push_back("close"); }
+    void close() override
+    {
+        m_calls.push_back("close");
+        if (m_pLifeEvents)
+            m_pLifeEvents->push_back("close");
+    }
     void suspend() override { m_calls.push_back("suspend"); }
     void resume() override { m_calls.push_back("resume"); }
     void setProgramName(const char* name) override { m_programName = name; }
@@ -168,6 +175,8 @@ public:
     using AudioEffect::m_effect;
 
     bool* m_pDestroyed;
+    // Outlives the effect: close and destruction are recorded here too, in their order.
+    std::vector<std::string>* m_pLifeEvents = nullptr;
     bool m_bLongTexts = false;
     int m_nTextCalls = 0;
     std::vector<std::string> m_calls;
