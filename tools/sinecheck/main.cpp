@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -159,19 +161,57 @@ void print(const Tally& total, uint64_t nFirst, uint64_t nCount, double fSeconds
                 total.nBlockMismatches);
     std::printf("time: %.1f s on %u threads\n", fSeconds, nThreads);
 }
+
+constexpr char kUsage[] = "usage: undulo-sinecheck [THREADS [FIRST COUNT]]\n";
+
+// A whole number (decimal, or hexadecimal after 0x) within [low, high]; false otherwise.
+bool parseWhole(const char* text, uint64_t low, uint64_t high, uint64_t& value)
+{
+    if (!text || !(*text >= '0' && *text <= '9'))
+        return false;
+    char* pEnd = nullptr;
+    errno = 0;
+    const unsigned long long nValue = std::strtoull(text, &pEnd, 0);
+    if (errno != 0 || *pEnd != 0 || nValue < low || nValue > high)
+        return false;
+    value = nValue;
+    return true;
+}
+
+// Exit 2 with the usage line and what was wrong.
+[[noreturn]] void refuse(const char* reason)
+{
+    std::fprintf(stderr, "undulo-sinecheck: %s\n%s", reason, kUsage);
+    std::exit(2);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    unsigned nThreads = std::max(1u, std::thread::hardware_concurrency());
-    if (argc > 1)
-        nThreads = static_cast<unsigned>(std::max(1, std::atoi(argv[1])));
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::printf("%s"
+                    "  Compares the oscillator's correctly rounded sine with MPFR's on all 2^32\n"
+                    "  floats, or on COUNT bit patterns from FIRST (decimal or 0x...), on THREADS\n"
+                    "  threads (default: one per core); prints the mismatches, the hardest cases\n"
+                    "  and the time. Exit 1 when any input mismatches.\n",
+                    kUsage);
+        return 0;
+    }
+    if (argc != 1 && argc != 2 && argc != 4)
+        refuse("expects no argument, THREADS, or THREADS FIRST COUNT");
+    uint64_t nThreadsAsked = std::max(1u, std::thread::hardware_concurrency());
+    if (argc > 1 && !parseWhole(argv[1], 1, 1024, nThreadsAsked))
+        refuse("THREADS must be a whole number from 1 to 1024");
+    const unsigned nThreads = static_cast<unsigned>(nThreadsAsked);
     uint64_t nFirst = 0;
     uint64_t nCount = kAllInputs;
     if (argc > 3)
     {
-        nFirst = std::min<uint64_t>(std::strtoull(argv[2], nullptr, 0), kAllInputs);
-        nCount = std::min<uint64_t>(std::strtoull(argv[3], nullptr, 0), kAllInputs - nFirst);
+        if (!parseWhole(argv[2], 0, kAllInputs - 1, nFirst))
+            refuse("FIRST must be a bit pattern from 0 to 0xFFFFFFFF");
+        if (!parseWhole(argv[3], 1, kAllInputs - nFirst, nCount))
+            refuse("COUNT must be a whole number from 1 to 2^32 - FIRST");
     }
     const uint64_t nEnd = nFirst + nCount;
 
