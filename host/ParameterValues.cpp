@@ -11,7 +11,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace
 {
@@ -89,45 +91,119 @@ float firstShowing(CPluginInstance& plugin, int32_t index, double target, bool r
     return fHigh;
 }
 
-// For a parameter without text entry: the normalised value whose display shows value, in the
-// middle of the values that show the same text. Answers false when the display does not come
-// within its own rounding of value (a display that does not rise or fall steadily).
-bool findShowing(CPluginInstance& plugin, int32_t index, double value, float& normalised)
+// The numbers the parameter shows across its range, at kSweepSteps + 1 evenly spaced points
+// (NaN where it shows none).
+std::vector<double> sweepNumbers(CPluginInstance& plugin, int32_t index)
 {
-    if (std::isinf(value))
-    {
-        for (const float fEnd : {0.0f, 1.0f})
-            if (displayedNumber(plugin, index, fEnd) == value)
-            {
-                normalised = fEnd;
-                return true;
-            }
-        return false;
-    }
-    const bool bRising =
-        displayedNumber(plugin, index, 1.0f) >= displayedNumber(plugin, index, 0.0f);
-    const float fAbove = firstShowing(plugin, index, value, bRising);
-    float fBest = fAbove;
-    for (const float fCandidate : {fAbove, std::nextafter(fAbove, 0.0f)})
-        if (std::fabs(displayedNumber(plugin, index, fCandidate) - value) <
-            std::fabs(displayedNumber(plugin, index, fBest) - value))
-            fBest = fCandidate;
-    const std::string text = plugin.getParameterDisplayAt(index, fBest);
-    double fShown = 0.0;
-    double fTolerance = 0.0;
-    if (!parseLeadingNumber(text, fShown, fTolerance) || std::fabs(fShown - value) > fTolerance)
-        return false;
-    // The run of values showing the same text; its middle stands for the value itself.
-    const float fStart = firstShowing(plugin, index, fShown, bRising);
-    float fEnd = fStart;
-    const double fNext =
-        bRising ? std::nextafter(fShown, HUGE_VAL) : std::nextafter(fShown, -HUGE_VAL);
-    if (std::isfinite(fNext))
-        fEnd = firstShowing(plugin, index, bRising ? fShown + fTolerance : fShown - fTolerance,
-                            bRising);
-    const float fMiddle = (fStart + fEnd) * 0.5f;
-    normalised = plugin.getParameterDisplayAt(index, fMiddle) == text ? fMiddle : fBest;
+    std::vector<double> numbers;
+    for (int i = 0; i <= kSweepSteps; ++i)
+        numbers.push_back(displayedNumber(plugin, index,
+                                          static_cast<float>(i) / static_cast<float>(kSweepSteps)));
+    return numbers;
+}
+
+// Whether the display rises (or falls) steadily over the sweep: only then can halving search it.
+bool isSteady(const std::vector<double>& numbers, bool rising)
+{
+    for (size_t i = 1; i < numbers.size(); ++i)
+        if (std::isnan(numbers[i]) || std::isnan(numbers[i - 1]) ||
+            (rising ? numbers[i] < numbers[i - 1] : numbers[i] > numbers[i - 1]))
+            return false;
     return true;
+}
+
+// How far the parameter's display at normalised is from value (infinity where it shows none).
+double distanceAt(CPluginInstance& plugin, int32_t index, float normalised, double value)
+{
+    const double fShown = displayedNumber(plugin, index, normalised);
+    if (std::isnan(fShown))
+        return HUGE_VAL;
+    return fShown == value ? 0.0 : std::fabs(fShown - value);
+}
+
+// The best of candidates: the one whose display is nearest to value (the first of equals).
+float nearestOf(CPluginInstance& plugin, int32_t index, double value,
+                std::initializer_list<float> candidates)
+{
+    float fBest = *candidates.begin();
+    double fBestDistance = HUGE_VAL;
+    for (const float fCandidate : candidates)
+    {
+        const double fDistance = distanceAt(plugin, index, fCandidate, value);
+        if (fDistance < fBestDistance)
+        {
+            fBest = fCandidate;
+            fBestDistance = fDistance;
+        }
+    }
+    return fBest;
+}
+
+// A display that neither rises nor falls steadily: the sweep's nearest point, then finer
+// scans around it until the normalised values are as close as floats get.
+float nearestByScan(CPluginInstance& plugin, int32_t index, double value,
+                    const std::vector<double>& numbers)
+{
+    constexpr int kScanSteps = 64;
+    size_t nBest = 0;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        if (!std::isnan(numbers[i]) &&
+            (std::isnan(numbers[nBest]) ||
+             std::fabs(numbers[i] - value) < std::fabs(numbers[nBest] - value)))
+            nBest = i;
+    float fBest = static_cast<float>(nBest) / static_cast<float>(kSweepSteps);
+    double fHalfWidth = 1.0 / kSweepSteps;
+    while (fHalfWidth > 1e-9)
+    {
+        const double fLow = std::max(0.0, fBest - fHalfWidth);
+        const double fHigh = std::min(1.0, fBest + fHalfWidth);
+        double fBestDistance = distanceAt(plugin, index, fBest, value);
+        for (int i = 0; i <= kScanSteps; ++i)
+        {
+            const float fCandidate = static_cast<float>(fLow + (fHigh - fLow) * i / kScanSteps);
+            const double fDistance = distanceAt(plugin, index, fCandidate, value);
+            if (fDistance < fBestDistance)
+            {
+                fBest = fCandidate;
+                fBestDistance = fDistance;
+            }
+        }
+        fHalfWidth = (fHigh - fLow) / kScanSteps;
+    }
+    return fBest;
+}
+
+// For a parameter without text entry: the normalised value whose display is nearest to value,
+// found by halving where the display rises or falls steadily, else by scanning it. Where the
+// display shows that value within its rounding, the middle of the values showing the same
+// text stands for the value itself. Answers the display text taken.
+std::string findNearestShowing(CPluginInstance& plugin, int32_t index, double value,
+                               const std::vector<double>& numbers, float& normalised)
+{
+    const bool bRising = numbers.back() >= numbers.front();
+    if (std::isinf(value) || !isSteady(numbers, bRising))
+        normalised = std::isinf(value) ? nearestOf(plugin, index, value, {0.0f, 1.0f})
+                                       : nearestByScan(plugin, index, value, numbers);
+    else
+    {
+        const float fAbove = firstShowing(plugin, index, value, bRising);
+        normalised =
+            nearestOf(plugin, index, value, {fAbove, std::nextafter(fAbove, 0.0f), 0.0f, 1.0f});
+        const std::string text = plugin.getParameterDisplayAt(index, normalised);
+        double fShown = 0.0;
+        double fTolerance = 0.0;
+        if (parseLeadingNumber(text, fShown, fTolerance) && std::fabs(fShown - value) <= fTolerance)
+        {
+            // The run of values showing the same text, up to where the next text starts.
+            const float fStart = firstShowing(plugin, index, fShown, bRising);
+            const float fEnd = firstShowing(
+                plugin, index, bRising ? fShown + fTolerance : fShown - fTolerance, bRising);
+            const float fMiddle = (fStart + fEnd) * 0.5f;
+            if (fTolerance > 0.0 && plugin.getParameterDisplayAt(index, fMiddle) == text)
+                normalised = fMiddle;
+        }
+    }
+    return plugin.getParameterDisplayAt(index, normalised);
 }
 
 std::string describeParameter(CPluginInstance& plugin, int32_t index)
@@ -213,6 +289,147 @@ const DisplayChoice* matchChoice(const std::vector<DisplayChoice>& choices,
         }
     }
     return pFound;
+}
+
+// The numbers a parameter shows at its ends (or, without text entry, across its range), as
+// low to high, each with half a unit of its last digit; numeric only when both are numbers.
+struct NumericRange
+{
+    bool numeric = false;
+    double low = 0.0;
+    double high = 0.0;
+    double lowTolerance = 0.0;
+    double highTolerance = 0.0;
+    std::string text; // "0.00 Hz to 10.00 Hz", as shown
+};
+
+NumericRange endsOf(CPluginInstance& plugin, int32_t index, const std::string& label)
+{
+    NumericRange range;
+    const std::string low = plugin.getParameterDisplayAt(index, 0.0f);
+    const std::string high = plugin.getParameterDisplayAt(index, 1.0f);
+    range.text = withLabel(low, label) + " to " + withLabel(high, label);
+    range.numeric = parseLeadingNumber(low, range.low, range.lowTolerance) &&
+                    parseLeadingNumber(high, range.high, range.highTolerance);
+    if (range.numeric && range.low > range.high)
+    {
+        std::swap(range.low, range.high);
+        std::swap(range.lowTolerance, range.highTolerance);
+    }
+    return range;
+}
+
+// A display that goes beyond its ends inside the range (up and down again) shows the rest too.
+void widenToSweep(CPluginInstance& plugin, int32_t index, const std::string& label,
+                  const std::vector<double>& numbers, NumericRange& range)
+{
+    size_t nLowest = 0;
+    size_t nHighest = 0;
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        if (std::isnan(numbers[i]))
+            continue;
+        if (std::isnan(numbers[nLowest]) || numbers[i] < numbers[nLowest])
+            nLowest = i;
+        if (std::isnan(numbers[nHighest]) || numbers[i] > numbers[nHighest])
+            nHighest = i;
+    }
+    if (!(numbers[nLowest] < range.low) && !(numbers[nHighest] > range.high))
+        return;
+    const auto textAt = [&](size_t i)
+    {
+        return plugin.getParameterDisplayAt(index, static_cast<float>(i) /
+                                                       static_cast<float>(kSweepSteps));
+    };
+    double fIgnored = 0.0;
+    parseLeadingNumber(textAt(nLowest), range.low, range.lowTolerance);
+    parseLeadingNumber(textAt(nHighest), fIgnored, range.highTolerance);
+    range.high = numbers[nHighest];
+    range.text = withLabel(textAt(nLowest), label) + " to " + withLabel(textAt(nHighest), label);
+}
+
+// The normalised value that the parameter's text entry makes of number.
+float entered(CPluginInstance& plugin, int32_t index, double number)
+{
+    char text[40];
+    std::snprintf(text, sizeof(text), "%.17g", number);
+    plugin.setParameterText(index, text);
+    return plugin.getParameter(index);
+}
+
+// Between a number that text entry takes to the end value and one it does not: the first
+// number that reaches it, by halving.
+double entryEdge(CPluginInstance& plugin, int32_t index, double inside, double outside, float end)
+{
+    for (int i = 0; i < 80; ++i)
+    {
+        const double fMiddle = (inside + outside) * 0.5;
+        if (fMiddle == inside || fMiddle == outside)
+            break;
+        (entered(plugin, index, fMiddle) == end ? outside : inside) = fMiddle;
+    }
+    return outside;
+}
+
+// Starting from number, the first number towards direction (+1 or -1) at which text entry
+// gives something else than at number, by doubling steps; NaN when none does.
+double firstOtherEntry(CPluginInstance& plugin, int32_t index, double number, double direction)
+{
+    const float fThere = entered(plugin, index, number);
+    double fStep = std::max(1.0, std::fabs(number));
+    for (int i = 0; i < 64 && std::isfinite(fStep); ++i, fStep *= 2.0)
+        if (entered(plugin, index, number + direction * fStep) != fThere)
+            return number + direction * fStep;
+    return std::nan("");
+}
+
+// A limit found by halving, without the last digits' noise (0 for a limit within a millionth
+// of a step of it).
+std::string limitText(double limit, double step)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.6g", std::fabs(limit) < 1e-6 * step ? 0.0 : limit);
+    return text;
+}
+
+// A number through text entry that lands on an end of the range may lie beyond it (plug-ins
+// limit such numbers to their range): the number at the end is where text entry first reaches
+// it, plus half a step for a parameter of steps (whose entry rounds to the nearest), the step
+// being the width of the step before it (1 for a parameter of two values). Throws CHostError
+// (usage) for a number beyond; the parameter is restored.
+void checkEntryLimits(CPluginInstance& plugin, int32_t index, double number,
+                      const std::string& refusal, const std::string& value)
+{
+    const float fSaved = plugin.getParameter(index);
+    const float fAt = entered(plugin, index, number);
+    const bool bTop = fAt >= 1.0f;
+    double fLimit = 0.0;
+    double fStep = 1.0;
+    bool bBeyond = false;
+    if (bTop || fAt <= 0.0f)
+    {
+        const double fInwards = bTop ? -1.0 : 1.0;
+        const double fInside = firstOtherEntry(plugin, index, number, fInwards);
+        if (!std::isnan(fInside))
+        {
+            const double fEdge = entryEdge(plugin, index, fInside, number, fAt);
+            // The step before: from just inside the edge to where the entry changes again.
+            const double fJustInside = fEdge + fInwards * 1e-9 * std::max(1.0, std::fabs(fEdge));
+            const double fNext = firstOtherEntry(plugin, index, fJustInside, fInwards);
+            fStep = std::isnan(fNext)
+                        ? 1.0
+                        : std::fabs(fEdge - entryEdge(plugin, index, fNext, fJustInside,
+                                                      entered(plugin, index, fJustInside)));
+            fLimit = fEdge - fInwards * fStep * 0.5;
+            const double fTolerance = 1e-6 * std::max({1.0, std::fabs(fLimit), fStep});
+            bBeyond = bTop ? number > fLimit + fTolerance : number < fLimit - fTolerance;
+        }
+    }
+    plugin.setParameter(index, fSaved);
+    if (bBeyond)
+        throw CHostError(refusal + ", as a number " + (bTop ? "at most " : "at least ") +
+                             limitText(fLimit, std::max(1.0, fStep)) + ", not '" + value + "'",
+                         CHostError::kUsage);
 }
 
 std::string listChoices(const std::vector<DisplayChoice>& choices)
@@ -321,28 +538,24 @@ ParameterAction resolveParameter(CPluginInstance& plugin, const ParameterRequest
         throw CHostError(name + " needs a value", CHostError::kUsage);
 
     const std::string label = plugin.getParameterLabel(action.index);
-    const std::string low = plugin.getParameterDisplayAt(action.index, 0.0f);
-    const std::string high = plugin.getParameterDisplayAt(action.index, 1.0f);
-    const std::string range = withLabel(low, label) + " to " + withLabel(high, label);
-    double fLow = 0.0;
-    double fHigh = 0.0;
-    double fLowTolerance = 0.0;
-    double fHighTolerance = 0.0;
-    const bool bNumericRange = parseLeadingNumber(low, fLow, fLowTolerance) &&
-                               parseLeadingNumber(high, fHigh, fHighTolerance);
-    if ((bNumber || bInfinity) && bNumericRange)
+    const bool bTextEntry = takesTextEntry(plugin, action.index);
+    NumericRange range = endsOf(plugin, action.index, label);
+    // Without text entry a number is found among the displays, wherever in the range it is.
+    std::vector<double> numbers;
+    if (range.numeric && !bTextEntry)
     {
-        if (fLow > fHigh)
-        {
-            std::swap(fLow, fHigh);
-            std::swap(fLowTolerance, fHighTolerance);
-        }
-        if (fNumber < fLow - fLowTolerance || fNumber > fHigh + fHighTolerance)
-            throw CHostError(name + " takes " + range + ", not '" + value + "'",
-                             CHostError::kUsage);
+        numbers = sweepNumbers(plugin, action.index);
+        widenToSweep(plugin, action.index, label, numbers, range);
     }
-    if (bNumber && takesTextEntry(plugin, action.index))
+    if ((bNumber || bInfinity) && range.numeric &&
+        (fNumber < range.low - range.lowTolerance || fNumber > range.high + range.highTolerance))
+        throw CHostError(name + " takes " + range.text + ", not '" + value + "'",
+                         CHostError::kUsage);
+    if (bNumber && bTextEntry)
     {
+        // A display without numbers says nothing of the range: text entry's own limits do.
+        if (!range.numeric)
+            checkEntryLimits(plugin, action.index, fNumber, name + " takes " + range.text, value);
         action.useText = true;
         action.text = value;
         return action;
@@ -354,14 +567,20 @@ ParameterAction resolveParameter(CPluginInstance& plugin, const ParameterRequest
         return action;
     }
     const std::string normalisedForm = "a normalised value such as " + request.key + "=0.5%n";
-    if ((bNumber || bInfinity) && bNumericRange && choices.empty() &&
-        !takesTextEntry(plugin, action.index))
+    if ((bNumber || bInfinity) && range.numeric && choices.empty() && !bTextEntry)
     {
-        if (findShowing(plugin, action.index, fNumber, action.normalised))
-            return action;
-        throw CHostError(name + " shows no value of '" + value + "' (its display does not rise " +
-                             "steadily from " + range + "): give " + normalisedForm,
-                         CHostError::kUsage);
+        const std::string text =
+            findNearestShowing(plugin, action.index, fNumber, numbers, action.normalised);
+        double fShown = 0.0;
+        double fTolerance = 0.0;
+        if (!parseLeadingNumber(text, fShown, fTolerance))
+            throw CHostError(name + " shows no number near '" + value + "': give " + normalisedForm,
+                             CHostError::kUsage);
+        // The display may not show the number itself: the one taken is said.
+        if (!(std::fabs(fShown - fNumber) <= fTolerance))
+            std::fprintf(stderr, "undulo-host: %s set to %s, the nearest it shows to '%s'\n",
+                         name.c_str(), withLabel(text, label).c_str(), value.c_str());
+        return action;
     }
     if (!choices.empty())
         throw CHostError(name + " takes one of " + listChoices(choices) + ", or " + normalisedForm +
@@ -369,10 +588,10 @@ ParameterAction resolveParameter(CPluginInstance& plugin, const ParameterRequest
                          CHostError::kUsage);
     if (bNumber)
         throw CHostError(name + " has no text entry: give " + normalisedForm + " (it shows " +
-                             range + " from 0 to 1)",
+                             range.text + " from 0 to 1)",
                          CHostError::kUsage);
-    throw CHostError(name + " takes a number from " + range + ", or " + normalisedForm + ", not '" +
-                         value + "'",
+    throw CHostError(name + " takes a number from " + range.text + ", or " + normalisedForm +
+                         ", not '" + value + "'",
                      CHostError::kUsage);
 }
 

@@ -31,7 +31,9 @@ struct ParameterAction
 ParameterRequest parseParameterRequest(const std::string& text, bool normalised,
                                        const std::string& option);
 
-// Resolves request against plugin (which is left as it was); throws CHostError (usage).
+// Resolves request against plugin (which is left as it was); throws CHostError (usage). A
+// number matched among the displays takes the nearest one; when that shows another number,
+// one line on standard error says which.
 ParameterAction resolveParameter(CPluginInstance& plugin, const ParameterRequest& request);
 void applyParameter(CPluginInstance& plugin, const ParameterAction& action);
 

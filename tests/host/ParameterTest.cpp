@@ -140,6 +140,21 @@ TEST_F(HostParameters, WrongKeysAndValuesAreRefusedWithTheRange)
         {TEST_STEREO_PLUGIN,
          {"--norm", "Level"},
          "--norm expects KEY=VALUE (an index or a name), not 'Level'"},
+        // Text entry that limits numbers to its range: beyond it is refused all the same.
+        {TEST_DISPLAYS_PLUGIN,
+         {"--param", "Shape=3"},
+         "parameter 2 (Shape) takes Sin to Tri, as a number at most 2, not '3'"},
+        {TEST_DISPLAYS_PLUGIN, {"--param", "shape=1e9"}, "as a number at most 2, not '1e9'"},
+        {TEST_DISPLAYS_PLUGIN,
+         {"--param", "Shape=-1"},
+         "parameter 2 (Shape) takes Sin to Tri, as a number at least 0, not '-1'"},
+        {TEST_DISPLAYS_PLUGIN,
+         {"--param", "Time=0.99"},
+         "parameter 0 (Time) takes 0.99773 ms to 1000.00 ms, not '0.99'"},
+        // The display's whole extent counts, not only its ends (0 at both).
+        {TEST_DISPLAYS_PLUGIN,
+         {"--param", "Notch=101"},
+         "parameter 1 (Notch) takes 0.00000 to 100.000, not '101'"},
     };
     for (const auto& c : cases)
     {
@@ -148,5 +163,39 @@ TEST_F(HostParameters, WrongKeysAndValuesAreRefusedWithTheRange)
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(m_folder / "out.wav"));
+    }
+}
+
+TEST_F(HostParameters, NumbersTakeTheNearestDisplayAndSayWhichOne)
+{
+    // Time shows 250.997732 and 251.020408 around 251 and 0.997732 at its bottom; Notch
+    // rises to 100 and falls again; Shape's text entry takes 0 to 2.
+    const struct
+    {
+        std::string option;
+        std::string shown;
+        std::string note;
+    } cases[] = {
+        {"Time=251", "Time = 250.997 ms",
+         "undulo-host: parameter 0 (Time) set to 250.997 ms, the nearest it shows to '251'\n"},
+        {"time=1", "Time = 0.99773 ms",
+         "undulo-host: parameter 0 (Time) set to 0.99773 ms, the nearest it shows to '1'\n"},
+        {"Time=250", "Time = 250.000 ms", ""},
+        {"Time=1000", "Time = 1000.00 ms", ""},
+        {"Notch=50", "Notch = 50.0000", ""},
+        {"Notch=99.99999", "Notch = 100.000", ""},
+        {"Notch=0", "Notch = 0.00000", ""},
+        {"Shape=2", "Shape = Tri", ""},
+        {"Shape=0", "Shape = Sin", ""},
+        {"Shape=0.7", "Shape = Rect", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.option);
+        const HostResult result = runHost({"info", TEST_DISPLAYS_PLUGIN, "--param", c.option});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find(": " + c.shown + " (normalised"), std::string::npos)
+            << result.out;
+        EXPECT_EQ(result.err, c.note);
     }
 }
