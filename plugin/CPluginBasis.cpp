@@ -176,11 +176,12 @@ void CPluginBasis::processReplacing(float** inputs, float** outputs, int32_t fra
     const bool held = m_bHeld.load();
     betweenFlagReads();
     const bool ready = m_bReady.load();
+    // Every call writes its outputs: a block that cannot be processed (before the first resume,
+    // or while a set-up runs) plays silence, never the host's old buffer contents.
     if (ready && !held && frames <= m_nAlgoBlockSize.load())
         processInAlgorithm(inputs, outputs, frames, false);
-    else if (ready || held)
+    else
         writeSilence(outputs, frames);
-    // With no algorithm and no set-up running (before the first resume) nothing is written.
     m_bProcessing.store(false);
 }
 

@@ -68,14 +68,14 @@ std::vector<float> plainValues(const float* normalised)
 
 } // namespace
 
-TEST(Audio, OutputsAreUntouchedBeforeAnyResume)
+TEST(Audio, BlocksBeforeAnyResumePlaySilence)
 {
     PluginHost host;
     std::vector<float> in(512, 0.5f);
     std::vector<float> out(512, -7.0f);
     host.process(in.data(), out.data(), 512);
     for (float v : out)
-        ASSERT_EQ(v, -7.0f);
+        ASSERT_EQ(v, 0.0f);
 }
 
 TEST_F(AudioTest, WetZeroIsTheInputDelayedByExactlyTheLatency)

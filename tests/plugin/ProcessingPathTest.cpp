@@ -59,7 +59,7 @@ protected:
 };
 } // namespace
 
-TEST(ProcessingPath, NothingIsTouchedBeforeAnAlgorithmExists)
+TEST(ProcessingPath, BeforeAnAlgorithmExistsABlockPlaysSilence)
 {
     TestEffect effect;
     effect.setup();
@@ -67,7 +67,7 @@ TEST(ProcessingPath, NothingIsTouchedBeforeAnAlgorithmExists)
     EXPECT_EQ(effect.m_nProcessed, 0);
     EXPECT_EQ(effect.m_nRecreations, 0);
     for (float v : out)
-        ASSERT_EQ(v, -7.0f);
+        ASSERT_EQ(v, 0.0f);
 
     // Null buffers or an empty block are ignored, even when they are oversized.
     float* none[] = {nullptr};
