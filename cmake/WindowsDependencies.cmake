@@ -31,7 +31,17 @@ set(deps_lib ${UNDULO_WINDOWS_DEPS}/lib)
 undulo_static_dependency(ZLIB /usr/x86_64-w64-mingw32/lib/libz.a)
 undulo_static_dependency(EXPAT ${deps_lib}/libexpat.a DEFINES XML_STATIC)
 undulo_static_dependency(PNG ${deps_lib}/libpng16.a LINKS PkgConfig::ZLIB)
-undulo_static_dependency(SNDFILE ${deps_lib}/libsndfile.a)
+# libsndfile's codecs, each after the libraries that use it.
+undulo_static_dependency(OGG ${deps_lib}/libogg.a)
+undulo_static_dependency(VORBIS ${deps_lib}/libvorbis.a LINKS PkgConfig::OGG)
+undulo_static_dependency(VORBISENC ${deps_lib}/libvorbisenc.a LINKS PkgConfig::VORBIS)
+undulo_static_dependency(FLAC ${deps_lib}/libFLAC.a DEFINES FLAC__NO_DLL LINKS PkgConfig::OGG)
+undulo_static_dependency(OPUS ${deps_lib}/libopus.a)
+undulo_static_dependency(MP3LAME ${deps_lib}/libmp3lame.a)
+undulo_static_dependency(MPG123 ${deps_lib}/libmpg123.a LINKS shlwapi)
+undulo_static_dependency(SNDFILE ${deps_lib}/libsndfile.a
+                         LINKS PkgConfig::FLAC PkgConfig::VORBISENC PkgConfig::OPUS
+                               PkgConfig::MP3LAME PkgConfig::MPG123)
 undulo_static_dependency(FREETYPE ${deps_lib}/libfreetype.a LINKS PkgConfig::ZLIB)
 target_include_directories(PkgConfig::FREETYPE INTERFACE ${UNDULO_WINDOWS_DEPS}/include/freetype2)
 

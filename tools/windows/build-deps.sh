@@ -17,6 +17,8 @@ prefix=$deps/prefix
 jobs=$(nproc)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 mkdir -p "$deps/src" "$prefix"
+# pkg-config sees the prefix's libraries only, never the build machine's own.
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 
 say() { printf '== %s\n' "$*" >&2; }
 
@@ -66,6 +68,15 @@ fetch() {
         rm -rf "$dest" && mkdir -p "$dest"
         if (cd "$dest" && apt-get "${apt_options[@]}" -qq source "$package=$version") \
             >"$deps/fetch-$package.log" 2>&1; then
+            touch "$dest.fetched"
+            return 0
+        fi
+        # A mirror may lack an upstream signature (.asc) that the .dsc lists while serving the
+        # archives themselves, which apt has checked against the signed index: they are
+        # unpacked without it.
+        if grep -q '\.asc.*404' "$deps/fetch-$package.log" &&
+            (cd "$dest" && sed -i '/\.asc$/d' ./*.dsc && dpkg-source --no-check -x ./*.dsc) \
+            >>"$deps/fetch-$package.log" 2>&1; then
             touch "$dest.fetched"
             return 0
         fi
@@ -129,11 +140,74 @@ if [ ! -f "$deps/freetype.done" ]; then
         -DZLIB_LIBRARY="$zlib" -DZLIB_INCLUDE_DIR="$zlib_include"
 fi
 
-if [ ! -f "$deps/libsndfile.done" ]; then
+# libsndfile's codecs: the libraries alone (no programs, tests or documents).
+if [ ! -f "$deps/libogg.done" ]; then
+    fetch libogg
+    cmake_dependency libogg "$(source_dir libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+fi
+
+if [ ! -f "$deps/libvorbis.done" ]; then
+    fetch libvorbis
+    cmake_dependency libvorbis "$(source_dir libvorbis)" -DBUILD_TESTING=OFF
+fi
+
+if [ ! -f "$deps/flac.done" ]; then
+    fetch flac
+    # Without the stack protector, which would need libssp at the link.
+    cmake_dependency flac "$(source_dir flac)" -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF \
+        -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
+        -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF -DWITH_OGG=ON
+fi
+
+if [ ! -f "$deps/opus.done" ]; then
+    fetch opus
+    src=$(source_dir opus)
+    # The release archive lacks a file that its CMakeLists.txt includes (it picks a default
+    # build type; ours is given).
+    [ -f "$src/opus_buildtype.cmake" ] || : >"$src/opus_buildtype.cmake"
+    cmake_dependency opus "$src" -DOPUS_BUILD_PROGRAMS=OFF -DOPUS_BUILD_TESTING=OFF \
+        -DOPUS_STACK_PROTECTOR=OFF -DBUILD_TESTING=OFF
+fi
+
+if [ ! -f "$deps/mpg123.done" ]; then
+    fetch mpg123
+    cmake_dependency mpg123 "$(source_dir mpg123)/ports/cmake" -DBUILD_PROGRAMS=OFF \
+        -DBUILD_LIBOUT123=OFF -DNETWORK=OFF -DBUILD_TESTING=OFF
+fi
+
+if [ ! -f "$deps/lame.done" ]; then
+    fetch lame
+    # Autotools only: the encoder library and its header.
+    say "building lame"
+    src=$(source_dir lame)
+    work=$deps/work/lame
+    rm -rf "$work" && mkdir -p "$work"
+    if ! (cd "$work" &&
+          "$src/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" --disable-shared \
+              --enable-static --disable-frontend --disable-decoder --disable-gtktest \
+              --disable-analyzer-hooks &&
+          make -j "$jobs" -C libmp3lame install &&
+          make -C include install) >"$deps/lame.log" 2>&1; then
+        tail -n 40 "$deps/lame.log" >&2
+        echo "building lame failed (whole log: $deps/lame.log)" >&2
+        exit 1
+    fi
+    touch "$deps/lame.done"
+fi
+
+# Its own stamp: a prefix whose libsndfile was built without the codecs builds it again.
+if [ ! -f "$deps/libsndfile-codecs.done" ]; then
     fetch libsndfile
-    cmake_dependency libsndfile "$(source_dir libsndfile)" -DBUILD_PROGRAMS=OFF \
-        -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF \
+    # FLAC's headers declare its functions as DLL imports unless told that it is linked in.
+    cmake_dependency libsndfile "$(source_dir libsndfile)" -DCMAKE_C_FLAGS=-DFLAC__NO_DLL \
+        -DBUILD_PROGRAMS=OFF \
+        -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=ON \
         -DENABLE_CPACK=OFF -DENABLE_PACKAGE_CONFIG=OFF -DINSTALL_PKGCONFIG_MODULE=OFF
+    for codec in Ogg Vorbis FLAC Opus mp3lame Mpg123; do
+        grep -q "Found $codec" "$deps/libsndfile.log" ||
+            { echo "libsndfile did not find $codec (log: $deps/libsndfile.log)" >&2; exit 1; }
+    done
+    mv "$deps/libsndfile.done" "$deps/libsndfile-codecs.done"
 fi
 
 # Google Benchmark, for the benchmarks that run under Wine (Debian ships only its Linux build).
