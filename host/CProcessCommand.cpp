@@ -4,6 +4,7 @@
 #include "host/CHostError.h"
 #include "host/CPluginLibrary.h"
 #include "host/CProgressBar.h"
+#include "host/CSoundFile.h"
 #include "host/CWorkerPool.h"
 #include "host/HostSystem.h"
 #include "host/PluginOptions.h"
@@ -38,6 +39,28 @@ double parseTail(const std::string& text)
     return fSeconds;
 }
 
+// A list of words separated by ", " on lines of at most width columns, indented.
+std::string wrapText(const std::string& text, size_t indent, size_t width)
+{
+    std::string lines;
+    std::string line(indent, ' ');
+    size_t nStart = 0;
+    while (nStart < text.size())
+    {
+        size_t nEnd = text.find(' ', nStart);
+        nEnd = nEnd == std::string::npos ? text.size() : nEnd + 1;
+        const std::string word = text.substr(nStart, nEnd - nStart);
+        if (line.size() + word.size() > width && line.size() > indent)
+        {
+            lines += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+            line.assign(indent, ' ');
+        }
+        line += word;
+        nStart = nEnd;
+    }
+    return lines + line + "\n";
+}
+
 // IN and OUT naming one file: the output would destroy the input.
 void checkDistinct(const std::string& input, const std::string& output)
 {
@@ -65,12 +88,16 @@ std::string CProcessCommand::getHelp() const
            "  file stereo, and a mono file reaches every main input of a stereo plug-in);\n"
            "  otherwise each instance gives back as many channels as it took. 'undulo-host\n"
            "  info' says which for mono and stereo files. The plug-in gets IN's sample rate.\n"
-           "  OUT's type follows its extension (wav, aiff, flac, ogg, opus, mp3, au, caf, w64,\n"
-           "  ... anything libsndfile writes; WAV for any other name) and keeps IN's sample\n"
-           "  format where the type takes it, else the nearest one at least as precise (float\n"
-           "  counts as 24 bits: a float WAV becomes 24-bit FLAC); never fewer bits unless\n"
-           "  asked with --bits. '-' as IN reads standard input; '-' as OUT writes standard\n"
-           "  output as AU (or --type raw, au or flac: the types that stream).\n"
+           "  OUT's type follows its extension (WAV for a name without one of these; a type\n"
+           "  that this build does not write is refused) and keeps IN's sample format where\n"
+           "  the type takes it, else the nearest one at least as precise (float counts as 24\n"
+           "  bits: a float WAV becomes 24-bit FLAC); never fewer bits unless asked with\n"
+           "  --bits. Its channel layout and WAVE_FORMAT_EXTENSIBLE header stay where the type\n"
+           "  holds them. This build writes:\n" +
+           wrapText(writableTypes(), 4, 86) +
+           "  '-' as IN reads standard input (audio without a header: with --raw); '-' as OUT\n"
+           "  writes standard output as AU (or --type raw, au, flac, ogg or mp3: the types\n"
+           "  that stream).\n"
            "  OUT is written beside itself and put in place only when the whole run worked: a\n"
            "  failure, Ctrl+C (exit 130) or SIGTERM (exit 143) leaves an existing OUT as it\n"
            "  was. A pipe or a device as OUT is written directly. The plug-in's latency (its\n"
@@ -82,6 +109,9 @@ std::string CProcessCommand::getHelp() const
            "  --bits 8|16|24|32    integer samples of that size in OUT (64 with --float)\n"
            "  --float              floating-point samples in OUT (32-bit unless --bits 64)\n"
            "  --type EXT           OUT's type as the extension EXT names, whatever OUT's name\n"
+           "  --raw RATE:CHANNELS:FORMAT\n"
+           "                       IN has no header: its sample rate, channels and samples\n"
+           "                       (8, 16, 24, 32: signed integers; float, double), little-endian\n"
            "  --out-dir DIR        a batch: each IN into DIR under its own name (DIR is\n"
            "                       made when it does not exist)\n"
            "  --jobs N             files processed at once in a batch (default: one per core\n"
@@ -106,6 +136,7 @@ CProcessCommand::Settings CProcessCommand::parse(const std::vector<std::string>&
                                    {"bits", true},
                                    {"float", false},
                                    {"type", true},
+                                   {"raw", true},
                                    {"out-dir", true},
                                    {"jobs", true},
                                    {"threads", true}});
@@ -155,6 +186,12 @@ CProcessCommand::Settings CProcessCommand::parse(const std::vector<std::string>&
     render.format.type = arguments.get("type");
     if (arguments.has("type") && render.format.type.empty())
         throw CHostError("--type needs an extension such as wav or flac", CHostError::kUsage);
+    if (arguments.has("raw"))
+        render.rawInput = RawLayout::parse(arguments.get("raw"));
+    if (settings.outputFolder.empty())
+        checkOutputType(settings.outputPath, render.format);
+    else
+        checkOutputType("out.wav", render.format);
     render.format.isFloat = arguments.has("float");
     if (arguments.has("bits"))
         render.format.bits =

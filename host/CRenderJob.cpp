@@ -80,7 +80,8 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& givenSetUp,
     }
     try
     {
-        m_input = std::make_unique<CSoundFile>(CSoundFile::openForReading(settings.inputPath));
+        m_input = std::make_unique<CSoundFile>(
+            CSoundFile::openForReading(settings.inputPath, settings.rawInput));
     }
     catch (const CHostError&)
     {
@@ -128,9 +129,9 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& givenSetUp,
     const int nFormat = chooseOutputFormat(settings.outputPath, settings.format, inputInfo.format,
                                            nChannels, inputInfo.samplerate);
     m_outputFile = std::make_unique<COutputFile>(settings.outputPath);
-    m_output = std::make_unique<CSoundFile>(CSoundFile::create(m_outputFile->getWritePath(),
-                                                               settings.outputPath, nFormat,
-                                                               nChannels, inputInfo.samplerate));
+    m_output = std::make_unique<CSoundFile>(CSoundFile::create(
+        m_outputFile->getWritePath(), settings.outputPath, nFormat, nChannels, inputInfo.samplerate,
+        nChannels == inputInfo.channels ? m_input->getChannelMap() : std::vector<int>()));
 }
 
 CRenderJob::~CRenderJob()

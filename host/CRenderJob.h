@@ -2,6 +2,7 @@
 // instances made and set up, the output created) when constructed, then streamed by run().
 #pragma once
 
+#include "host/CSoundFile.h"
 #include "host/OutputFormat.h"
 #include "host/ParameterValues.h"
 #include "host/PluginOptions.h"
@@ -48,6 +49,7 @@ struct RenderSettings
     std::string inputPath;  // "-": standard input
     std::string outputPath; // "-": standard output
     FormatRequest format;
+    RawLayout rawInput; // how to read an input without a header
     int32_t blockSize = 512;
     bool keepLatency = false;
     double tailSeconds = 0.0; // silence processed after the input, kept in the output

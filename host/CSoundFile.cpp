@@ -2,8 +2,13 @@
 
 #include "host/CHostError.h"
 #include "host/HostSystem.h"
+#include "host/SoundFilePatches.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -29,36 +34,230 @@ std::string describe(const std::string& path, const char* stream)
 {
     return path == "-" ? std::string(stream) : "'" + path + "'";
 }
+
+bool isSeekable(int fd)
+{
+    return lseek(fd, 0, SEEK_CUR) != -1;
+}
+
+// Standard input copied to an unnamed temporary file, read from its start; nullptr when no
+// temporary file can be made.
+std::FILE* spoolStandardInput()
+{
+    std::FILE* pSpool = std::tmpfile();
+    if (!pSpool)
+        throw CHostError("cannot copy standard input to a temporary file");
+    const int nInput = hostSystem::standardInput();
+    char buffer[65536];
+    while (true)
+    {
+        const auto nRead = read(nInput, buffer, sizeof(buffer));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead < 0)
+        {
+            std::fclose(pSpool);
+            throw CHostError("cannot read audio file standard input");
+        }
+        if (nRead == 0)
+            break;
+        if (std::fwrite(buffer, 1, static_cast<size_t>(nRead), pSpool) != size_t(nRead))
+        {
+            std::fclose(pSpool);
+            throw CHostError("cannot copy standard input to a temporary file");
+        }
+    }
+    if (std::fflush(pSpool) != 0 || std::fseek(pSpool, 0, SEEK_SET) != 0)
+    {
+        std::fclose(pSpool);
+        throw CHostError("cannot copy standard input to a temporary file");
+    }
+    return pSpool;
+}
+
+bool isFloatWav(int format)
+{
+    const int nSubtype = format & SF_FORMAT_SUBMASK;
+    return (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV &&
+           (nSubtype == SF_FORMAT_FLOAT || nSubtype == SF_FORMAT_DOUBLE);
+}
 } // namespace
 
-CSoundFile CSoundFile::openForReading(const std::string& path)
+// Standard output written strictly forward. An encoder that goes back to finish its header
+// (FLAC, MP3) would, on a pipe that libsndfile pretends to seek, write that header again at
+// the end; here what it writes away from the end is dropped, and the stream stays as it was.
+struct CSoundFile::Stream
+{
+    int fd;
+    sf_count_t end = 0;      // of what went out
+    sf_count_t position = 0; // where the writer believes it is
+
+    static sf_count_t length(void* self) { return static_cast<Stream*>(self)->end; }
+    static sf_count_t seek(sf_count_t offset, int whence, void* self)
+    {
+        Stream& stream = *static_cast<Stream*>(self);
+        const sf_count_t nBase = whence == SEEK_SET   ? 0
+                                 : whence == SEEK_CUR ? stream.position
+                                                      : stream.end;
+        stream.position = std::max<sf_count_t>(0, nBase + offset);
+        return stream.position;
+    }
+    static sf_count_t read(void*, sf_count_t, void*) { return 0; }
+    static sf_count_t write(const void* data, sf_count_t count, void* self)
+    {
+        Stream& stream = *static_cast<Stream*>(self);
+        if (stream.position != stream.end)
+        {
+            stream.position += count;
+            return count;
+        }
+        const char* pBytes = static_cast<const char*>(data);
+        sf_count_t nDone = 0;
+        while (nDone < count)
+        {
+            const auto nWritten =
+                ::write(stream.fd, pBytes + nDone,
+                        static_cast<unsigned>(std::min<sf_count_t>(count - nDone, 1 << 20)));
+            if (nWritten < 0 && errno == EINTR)
+                continue;
+            if (nWritten <= 0)
+                break;
+            nDone += nWritten;
+        }
+        stream.end += nDone;
+        stream.position = stream.end;
+        return nDone;
+    }
+    static sf_count_t tell(void* self) { return static_cast<Stream*>(self)->position; }
+};
+
+RawLayout RawLayout::parse(const std::string& text)
+{
+    const auto fail = [&]
+    {
+        return CHostError("--raw takes RATE:CHANNELS:FORMAT (FORMAT 8, 16, 24, 32, float or "
+                          "double), such as 48000:2:24, not '" +
+                              text + "'",
+                          CHostError::kUsage);
+    };
+    const size_t nFirst = text.find(':');
+    const size_t nSecond = nFirst == std::string::npos ? nFirst : text.find(':', nFirst + 1);
+    if (nSecond == std::string::npos)
+        throw fail();
+    const auto number = [&](const std::string& part, long high)
+    {
+        char* pEnd = nullptr;
+        const long nValue = std::strtol(part.c_str(), &pEnd, 10);
+        if (part.empty() || *pEnd != 0 || nValue < 1 || nValue > high)
+            throw fail();
+        return static_cast<int>(nValue);
+    };
+    RawLayout layout;
+    layout.sampleRate = number(text.substr(0, nFirst), 1 << 24);
+    layout.channels = number(text.substr(nFirst + 1, nSecond - nFirst - 1), 1024);
+    const std::string format = text.substr(nSecond + 1);
+    const std::pair<const char*, int> kFormats[] = {
+        {"8", SF_FORMAT_PCM_S8},  {"16", SF_FORMAT_PCM_16},   {"24", SF_FORMAT_PCM_24},
+        {"32", SF_FORMAT_PCM_32}, {"float", SF_FORMAT_FLOAT}, {"double", SF_FORMAT_DOUBLE},
+    };
+    for (const auto& [name, subtype] : kFormats)
+        if (format == name)
+            layout.subtype = subtype;
+    if (layout.subtype == 0)
+        throw fail();
+    return layout;
+}
+
+CSoundFile CSoundFile::openForReading(const std::string& path, const RawLayout& raw)
 {
     SF_INFO info = {};
+    if (raw.isSet())
+    {
+        info.format = SF_FORMAT_RAW | raw.subtype | SF_ENDIAN_LITTLE;
+        info.channels = raw.channels;
+        info.samplerate = raw.sampleRate;
+    }
     const std::string name = describe(path, "standard input");
-    SNDFILE* pFile = path == "-"
-                         ? sf_open_fd(hostSystem::standardInput(), SFM_READ, &info, SF_FALSE)
-                         : hostSystem::openSoundFile(path, SFM_READ, &info);
+    std::FILE* pSpool = nullptr;
+    SNDFILE* pFile = nullptr;
+    if (path != "-")
+        pFile = hostSystem::openSoundFile(path, SFM_READ, &info);
+    else if (isSeekable(hostSystem::standardInput()))
+        pFile = sf_open_fd(hostSystem::standardInput(), SFM_READ, &info, SF_FALSE);
+    else
+    {
+        pSpool = spoolStandardInput();
+        pFile = sf_open_fd(fileno(pSpool), SFM_READ, &info, SF_FALSE);
+    }
     if (!pFile)
-        throw CHostError("cannot read audio file " + name + ": " + sf_strerror(nullptr));
-    return CSoundFile(pFile, info, name);
+    {
+        if (pSpool)
+            std::fclose(pSpool);
+        std::string message = "cannot read audio file " + name + ": " + sf_strerror(nullptr);
+        if (!raw.isSet())
+            message += " (audio without a header needs --raw RATE:CHANNELS:FORMAT)";
+        throw CHostError(message);
+    }
+    CSoundFile file(pFile, info, name);
+    file.m_pSpool = pSpool;
+    std::vector<int> map(static_cast<size_t>(std::max(info.channels, 0)));
+    if (!map.empty() && sf_command(pFile, SFC_GET_CHANNEL_MAP_INFO, map.data(),
+                                   static_cast<int>(map.size() * sizeof(int))) == SF_TRUE)
+        file.m_channelMap = std::move(map);
+    return file;
 }
 
 CSoundFile CSoundFile::create(const std::string& path, const std::string& name, int format,
-                              int channels, int sampleRate)
+                              int channels, int sampleRate, const std::vector<int>& channelMap)
 {
     SF_INFO info = {};
     info.format = format;
     info.channels = channels;
     info.samplerate = sampleRate;
     const std::string shownName = describe(name, "standard output");
-    SNDFILE* pFile = path == "-"
-                         ? sf_open_fd(hostSystem::standardOutput(), SFM_WRITE, &info, SF_FALSE)
-                         : hostSystem::openSoundFile(path, SFM_WRITE, &info);
+    const int nMajor = format & SF_FORMAT_TYPEMASK;
+    std::unique_ptr<Stream> pStream;
+    SNDFILE* pFile = nullptr;
+    if (path != "-")
+        pFile = hostSystem::openSoundFile(path, SFM_WRITE, &info);
+    else if (!isStandardOutputSeekable() && nMajor == SF_FORMAT_FLAC)
+    {
+        pStream = std::make_unique<Stream>(Stream{hostSystem::standardOutput()});
+        SF_VIRTUAL_IO io = {&Stream::length, &Stream::seek, &Stream::read, &Stream::write,
+                            &Stream::tell};
+        pFile = sf_open_virtual(&io, SFM_WRITE, &info, pStream.get());
+    }
+    else
+        pFile = sf_open_fd(hostSystem::standardOutput(), SFM_WRITE, &info, SF_FALSE);
     if (!pFile)
         throw CHostError("cannot create audio file " + shownName + ": " + sf_strerror(nullptr));
+    CSoundFile file(pFile, info, shownName);
+    file.m_pStream = std::move(pStream);
     // Integer formats clip rather than wrap a sample beyond full scale.
     sf_command(pFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    return CSoundFile(pFile, info, shownName);
+    // The PEAK chunk holds the time it was written: only a float WAV file keeps its place,
+    // which becomes padding once the file is closed.
+    const bool bPatched = path != "-" && (isFloatWav(format) || nMajor == SF_FORMAT_OGG);
+    if (!(bPatched && isFloatWav(format)))
+        sf_command(pFile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    if (bPatched)
+        file.m_writePath = path;
+    // An MP3 stream has no room for the table of its frames that a variable bit rate needs
+    // (readers would take the length from its first frame's rate): it gets a constant one.
+    if (nMajor == SF_FORMAT_MPEG && path == "-" && !isStandardOutputSeekable())
+    {
+        int nMode = SF_BITRATE_MODE_CONSTANT;
+        sf_command(pFile, SFC_SET_BITRATE_MODE, &nMode, sizeof(nMode));
+    }
+    if (!channelMap.empty() && channelMap.size() == static_cast<size_t>(channels))
+        sf_command(pFile, SFC_SET_CHANNEL_MAP_INFO, const_cast<int*>(channelMap.data()),
+                   static_cast<int>(channelMap.size() * sizeof(int)));
+    return file;
+}
+
+bool CSoundFile::isStandardOutputSeekable()
+{
+    return isSeekable(hostSystem::standardOutput());
 }
 
 CSoundFile::CSoundFile(SNDFILE* file, const SF_INFO& info, const std::string& name)
@@ -68,7 +267,9 @@ CSoundFile::CSoundFile(SNDFILE* file, const SF_INFO& info, const std::string& na
 
 CSoundFile::CSoundFile(CSoundFile&& other) noexcept
     : m_pFile(std::exchange(other.m_pFile, nullptr)), m_info(other.m_info),
-      m_name(std::move(other.m_name))
+      m_name(std::move(other.m_name)), m_writePath(std::move(other.m_writePath)),
+      m_channelMap(std::move(other.m_channelMap)), m_pSpool(std::exchange(other.m_pSpool, nullptr)),
+      m_pStream(std::move(other.m_pStream))
 {
 }
 
@@ -76,6 +277,8 @@ CSoundFile::~CSoundFile()
 {
     if (m_pFile)
         sf_close(m_pFile);
+    if (m_pSpool)
+        std::fclose(m_pSpool);
 }
 
 sf_count_t CSoundFile::readFrames(float* interleaved, sf_count_t frames)
@@ -107,4 +310,10 @@ void CSoundFile::close()
     SNDFILE* pFile = std::exchange(m_pFile, nullptr);
     if (pFile && sf_close(pFile) != 0)
         throw CHostError("cannot finish audio file " + m_name);
+    if (m_writePath.empty())
+        return;
+    if (isFloatWav(m_info.format))
+        finishFloatWavHeader(m_writePath);
+    else
+        fixOggSerialNumbers(m_writePath);
 }

@@ -1,11 +1,15 @@
 #include "host/OutputFormat.h"
 
 #include "host/CHostError.h"
+#include "host/CSoundFile.h"
 #include "host/Names.h"
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -68,14 +72,10 @@ int precisionOf(int subtype)
     }
 }
 
-// libsndfile's own table of the major formats and their extensions.
-int majorFormatFor(const std::string& extension)
+// The major formats this build of libsndfile writes, with their table extensions.
+std::vector<std::pair<int, std::string>> builtMajorFormats()
 {
-    if (extension.empty())
-        return 0;
-    for (const Alias& alias : kAliases)
-        if (extension == alias.extension)
-            return alias.major;
+    std::vector<std::pair<int, std::string>> formats;
     int nCount = 0;
     sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &nCount, sizeof(nCount));
     for (int i = 0; i < nCount; ++i)
@@ -83,10 +83,87 @@ int majorFormatFor(const std::string& extension)
         SF_FORMAT_INFO info = {};
         info.format = i;
         sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof(info));
-        if (info.extension && extension == info.extension)
-            return info.format & SF_FORMAT_TYPEMASK;
+        formats.emplace_back(info.format & SF_FORMAT_TYPEMASK,
+                             info.extension ? info.extension : "");
     }
+    return formats;
+}
+
+bool isBuiltSubtype(int subtype)
+{
+    int nCount = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &nCount, sizeof(nCount));
+    for (int i = 0; i < nCount; ++i)
+    {
+        SF_FORMAT_INFO info = {};
+        info.format = i;
+        sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &info, sizeof(info));
+        if ((info.format & SF_FORMAT_SUBMASK) == subtype)
+            return true;
+    }
+    return false;
+}
+
+bool isBuiltMajor(int major)
+{
+    for (const auto& [format, extension] : builtMajorFormats())
+        if (format == major)
+            return true;
+    return false;
+}
+
+// The major format an extension names in this build, else 0.
+int majorFormatFor(const std::string& extension)
+{
+    if (extension.empty())
+        return 0;
+    for (const Alias& alias : kAliases)
+        if (extension == alias.extension)
+            return isBuiltMajor(alias.major) &&
+                           (alias.subtype == 0 || isBuiltSubtype(alias.subtype))
+                       ? alias.major
+                       : 0;
+    for (const auto& [format, tableExtension] : builtMajorFormats())
+        if (extension == tableExtension)
+            return format;
     return 0;
+}
+
+// Types that need a codec library, which a build of libsndfile may lack: a name with one of
+// these extensions is refused there rather than written as WAV.
+constexpr const char* kCodecTypes[] = {"flac", "oga", "m1a"};
+
+bool isKnownType(const std::string& extension)
+{
+    for (const Alias& alias : kAliases)
+        if (extension == alias.extension)
+            return true;
+    for (const char* type : kCodecTypes)
+        if (extension == type)
+            return true;
+    return false;
+}
+
+// The types that can be written to a pipe: their headers are complete before the audio.
+bool streamsToPipe(int major)
+{
+    return major == SF_FORMAT_RAW || major == SF_FORMAT_AU || major == SF_FORMAT_FLAC ||
+           major == SF_FORMAT_OGG || major == SF_FORMAT_MPEG;
+}
+
+// The types of OUT's name or --type: the type asked for (empty: none) and its major format
+// (0: the name names none, so WAV, or AU on standard output).
+std::pair<std::string, int> outputType(const std::string& path, const FormatRequest& request)
+{
+    const std::string type = request.type.empty() ? lowerExtension(path) : toLower(request.type);
+    const int nMajor = majorFormatFor(type);
+    if (nMajor == 0 && (!request.type.empty() || isKnownType(type)))
+        throw CHostError(
+            (request.type.empty() ? "'" + path + "': " : "--type " + request.type + ": ") +
+                "this build of undulo-host writes no " + type + " files; it writes " +
+                writableTypes(),
+            CHostError::kUsage);
+    return {type, nMajor};
 }
 
 bool isWritable(int format, int channels, int sampleRate)
@@ -145,13 +222,13 @@ int askedSubtype(const FormatRequest& request)
 int chooseOutputFormat(const std::string& path, const FormatRequest& request, int inputFormat,
                        int channels, int sampleRate)
 {
-    const std::string type = request.type.empty() ? lowerExtension(path) : toLower(request.type);
-    int nMajor = majorFormatFor(type);
-    if (nMajor == 0 && !request.type.empty())
-        throw CHostError("--type " + request.type + " names no audio file type that can be written",
-                         CHostError::kUsage);
+    checkOutputType(path, request);
+    auto [type, nMajor] = outputType(path, request);
     if (nMajor == 0)
         nMajor = path == "-" ? SF_FORMAT_AU : SF_FORMAT_WAV;
+    // A WAVE_FORMAT_EXTENSIBLE input keeps its kind of header (and with it its channel mask).
+    if (nMajor == SF_FORMAT_WAV && (inputFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX)
+        nMajor = SF_FORMAT_WAVEX;
     std::string typeName = type.empty() ? (path == "-" ? "au" : "wav") : type;
     const std::string holds =
         " (" + counted(channels, "channel") + " at " + std::to_string(sampleRate) + " Hz)";
@@ -174,7 +251,12 @@ int chooseOutputFormat(const std::string& path, const FormatRequest& request, in
             return nMajor | alias.subtype;
 
     const int nInput = inputFormat & SF_FORMAT_SUBMASK;
-    if (isWritable(nMajor | nInput, channels, sampleRate))
+    // MP3 frames pass the check in a WAV file but cannot be written there.
+    const bool bMpegFrames = nInput == SF_FORMAT_MPEG_LAYER_I ||
+                             nInput == SF_FORMAT_MPEG_LAYER_II ||
+                             nInput == SF_FORMAT_MPEG_LAYER_III;
+    if ((!bMpegFrames || nMajor == SF_FORMAT_MPEG) &&
+        isWritable(nMajor | nInput, channels, sampleRate))
         return nMajor | nInput;
     const int nBits = precisionOf(nInput);
     bool bTakesPlain = false;
@@ -204,5 +286,46 @@ int chooseOutputFormat(const std::string& path, const FormatRequest& request, in
     }
     throw CHostError("no sample format of a " + typeName + " file holds " +
                          counted(channels, "channel") + " at " + std::to_string(sampleRate) + " Hz",
+                     CHostError::kUsage);
+}
+
+std::string writableTypes()
+{
+    std::vector<std::string> names;
+    const auto add = [&](const std::string& name)
+    {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    for (const auto& [format, extension] : builtMajorFormats())
+    {
+        add(extension);
+        for (const Alias& alias : kAliases)
+            if (alias.major == format && (alias.subtype == 0 || isBuiltSubtype(alias.subtype)))
+                add(alias.extension);
+    }
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+void checkOutputType(const std::string& path, const FormatRequest& request)
+{
+    const auto [type, nMajor] = outputType(path, request);
+    if (path != "-" || streamsToPipe(nMajor == 0 ? SF_FORMAT_AU : nMajor) ||
+        CSoundFile::isStandardOutputSeekable())
+        return;
+    std::string streams;
+    for (const auto& [format, extension] : builtMajorFormats())
+        if (streamsToPipe(format))
+            streams +=
+                (streams.empty() ? "" : ", ") + (format == SF_FORMAT_MPEG  ? std::string("mp3")
+                                                 : format == SF_FORMAT_OGG ? std::string("ogg")
+                                                                           : extension);
+    throw CHostError("a " + type +
+                         " file cannot be written to a pipe (its header is finished "
+                         "after the audio); --type " +
+                         streams + " can",
                      CHostError::kUsage);
 }

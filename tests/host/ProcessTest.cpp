@@ -231,8 +231,8 @@ TEST_F(HostProcess, StandardInputAndOutputInAPipe)
                             (m_folder / "err.txt").string() + "' | cat > /dev/null";
     ASSERT_EQ(std::system(wav.c_str()), 0);
     EXPECT_EQ(readFile(m_folder / "err.txt"),
-              "undulo-host: cannot create audio file standard output: Error : this file format "
-              "does not support pipe write.\n");
+              "undulo-host: a wav file cannot be written to a pipe (its header is finished "
+              "after the audio); --type au, flac, mp3, ogg, raw can\n");
 }
 
 TEST_F(HostProcess, PassthroughCopiesEveryChannelWithoutAPlugin)

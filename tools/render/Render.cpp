@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace render
 {
@@ -101,14 +103,84 @@ uint64_t renderChecksum()
     return nHash;
 }
 
-bool writeWav(const std::string& path, const std::vector<float>& samples, int32_t nSampleRate,
-              std::string& error)
+namespace
+{
+// The libsndfile format that a file's extension names, 0 for none.
+int formatFor(const std::string& path, int32_t nSampleRate)
+{
+    const size_t nSlash = path.find_last_of("/\\");
+    const size_t nDot = path.find_last_of('.');
+    std::string extension =
+        nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash)
+            ? std::string()
+            : path.substr(nDot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    int nMajor = 0;
+    if (extension.empty())
+        nMajor = SF_FORMAT_WAV;
+    else if (extension == "ogg" || extension == "opus")
+        nMajor = SF_FORMAT_OGG;
+    else if (extension == "mp3")
+        nMajor = SF_FORMAT_MPEG;
+    else if (extension == "aif")
+        nMajor = SF_FORMAT_AIFF;
+    int nCount = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &nCount, sizeof(nCount));
+    for (int i = 0; i < nCount && nMajor == 0; ++i)
+    {
+        SF_FORMAT_INFO info = {};
+        info.format = i;
+        sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof(info));
+        if (info.extension && extension == info.extension)
+            nMajor = info.format & SF_FORMAT_TYPEMASK;
+    }
+    if (nMajor == 0)
+        return 0;
+    std::vector<int> subtypes = {SF_FORMAT_FLOAT, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16};
+    if (extension == "opus")
+        subtypes = {SF_FORMAT_OPUS};
+    else if (nMajor == SF_FORMAT_OGG)
+        subtypes = {SF_FORMAT_VORBIS};
+    else if (nMajor == SF_FORMAT_MPEG)
+        subtypes = {SF_FORMAT_MPEG_LAYER_III};
+    else
+    {
+        sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &nCount, sizeof(nCount));
+        for (int i = 0; i < nCount; ++i)
+        {
+            SF_FORMAT_INFO info = {};
+            info.format = i;
+            sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &info, sizeof(info));
+            subtypes.push_back(info.format & SF_FORMAT_SUBMASK);
+        }
+    }
+    for (const int nSubtype : subtypes)
+    {
+        SF_INFO info = {};
+        info.format = nMajor | nSubtype;
+        info.channels = 1;
+        info.samplerate = nSampleRate;
+        if (sf_format_check(&info))
+            return info.format;
+    }
+    return 0;
+}
+} // namespace
+
+bool writeSound(const std::string& path, const std::vector<float>& samples, int32_t nSampleRate,
+                std::string& error)
 {
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
     info.samplerate = nSampleRate;
     info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    info.format = formatFor(path, nSampleRate);
+    if (info.format == 0)
+    {
+        error = "its extension names no audio file type that can be written";
+        return false;
+    }
     SNDFILE* pFile = sf_open(path.c_str(), SFM_WRITE, &info);
     if (pFile == nullptr)
     {

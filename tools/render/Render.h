@@ -18,8 +18,10 @@ std::vector<float> renderBasic(const std::vector<float>& signal, int32_t nSample
 // changing sizes, parameter changes at fixed stream positions, all three shapes.
 uint64_t renderChecksum();
 
-// Writes a mono 32-bit float WAV file; returns false with a reason in error.
-bool writeWav(const std::string& path, const std::vector<float>& samples, int32_t nSampleRate,
-              std::string& error);
+// Writes a mono file of the type that path's extension names (float WAV without one): float
+// samples where the type takes them, else 24, then 16 bits, else its codec; returns false
+// with a reason in error, also for an extension that names no type this build writes.
+bool writeSound(const std::string& path, const std::vector<float>& samples, int32_t nSampleRate,
+                std::string& error);
 
 } // namespace render

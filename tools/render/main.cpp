@@ -1,6 +1,6 @@
 // undulo-render: offline renders of the effect algorithm.
 //   undulo-render OUTDIR                          the "basic" program into OUTDIR/basic-algo.wav
-//   undulo-render --signal FILE.wav [--seconds S] [--rate HZ]   the dry test signal
+//   undulo-render --signal FILE [--seconds S] [--rate HZ]   the dry test signal (FILE's type)
 //   undulo-render --checksum                      hash of the output bits of a fixed render
 #include "tools/render/Render.h"
 #include "tools/render/TestSignal.h"
@@ -12,9 +12,10 @@
 
 namespace
 {
-constexpr const char* kUsage = "usage: undulo-render OUTDIR\n"
-                               "       undulo-render --signal FILE.wav [--seconds S] [--rate HZ]\n"
-                               "       undulo-render --checksum\n";
+constexpr const char* kUsage =
+    "usage: undulo-render OUTDIR\n"
+    "       undulo-render --signal FILE [--seconds S] [--rate HZ]   (WAV, FLAC, ...)\n"
+    "       undulo-render --checksum\n";
 
 int usage()
 {
@@ -32,7 +33,7 @@ bool parseNumber(const char* pText, double fMin, double fMax, double& fValue)
 int writeOrComplain(const std::string& path, const std::vector<float>& samples, int32_t nRate)
 {
     std::string error;
-    if (!render::writeWav(path, samples, nRate, error))
+    if (!render::writeSound(path, samples, nRate, error))
     {
         std::fprintf(stderr, "undulo-render: cannot write %s: %s\n", path.c_str(), error.c_str());
         return 1;

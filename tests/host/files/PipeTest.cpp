@@ -1,0 +1,118 @@
+// undulo-host between pipes (Linux, where the test's commands go through the shell): the types
+// that need to look back read from a pipe, headerless input described with --raw, and types
+// that cannot stream refused before anything is written.
+#ifndef _WIN32
+#include "tests/host/files/FileFixture.h"
+
+namespace
+{
+class HostPipes : public FileFixture
+{
+protected:
+    static std::vector<float> samples(const std::string& path)
+    {
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        if (!file)
+            return {};
+        // A stream may not know its length: read to its end.
+        std::vector<float> values;
+        std::vector<float> block(4096 * static_cast<size_t>(info.channels));
+        while (const sf_count_t frames = sf_readf_float(file, block.data(), 4096))
+            values.insert(values.end(), block.begin(), block.begin() + frames * info.channels);
+        EXPECT_EQ(sf_error(file), SF_ERR_NO_ERROR) << sf_strerror(file);
+        sf_close(file);
+        return values;
+    }
+
+    const std::string m_host = UNDULO_HOST_PATH;
+};
+} // namespace
+
+TEST_F(HostPipes, EveryStreamingTypeGoesFromOneHostToTheNext)
+{
+    writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000, 20000);
+    for (const char* type : {"flac", "au", "raw", "ogg", "mp3"})
+    {
+        SCOPED_TRACE(type);
+        const std::string raw = std::string(type) == "raw" ? " --raw 48000:2:24" : "";
+        // The stream itself, then the stream read by a second host from its pipe.
+        const ProgramResult stream =
+            runCommandLine(m_host + " process --passthrough " + at("in.wav") + " - --type " + type +
+                           " | cat > " + at("stream"));
+        ASSERT_EQ(stream.exitCode, 0) << stream.output;
+        const ProgramResult piped =
+            runCommandLine(m_host + " process --passthrough " + at("in.wav") + " - --type " + type +
+                           " | " + m_host + " process --passthrough - " + at("out.wav") + raw);
+        ASSERT_EQ(piped.exitCode, 0) << piped.output;
+        EXPECT_EQ(piped.output, "");
+        const std::vector<float> out = samples(at("out.wav"));
+        if (std::string(type) == "flac" || std::string(type) == "au" || std::string(type) == "raw")
+        {
+            EXPECT_TRUE(out == samples(at("in.wav")));
+        }
+        else
+        {
+            EXPECT_GE(out.size(), 2u * 20000); // lossy coders add their padding
+            EXPECT_LE(out.size(), 2u * 24000);
+        }
+        if (std::string(type) == "flac")
+        {
+            // Nothing after the last frame: a reader of the whole stream meets no junk.
+            EXPECT_TRUE(samples(at("stream")) == samples(at("in.wav")));
+        }
+    }
+}
+
+TEST_F(HostPipes, HeaderlessInputNeedsItsDescription)
+{
+    writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 3000);
+    ASSERT_EQ(host("process --passthrough " + at("in.wav") + " " + at("in.raw")).exitCode, 0);
+    const ProgramResult described =
+        runCommandLine("cat " + at("in.raw") + " | " + m_host + " process --passthrough - " +
+                       at("out.wav") + " --raw 22050:2:16");
+    ASSERT_EQ(described.exitCode, 0) << described.output;
+    EXPECT_TRUE(samples(at("out.wav")) == samples(at("in.wav")));
+    EXPECT_EQ(inspect(at("out.wav")).samplerate, 22050);
+    // A named file too, and without a description a hint at it.
+    ASSERT_EQ(
+        host("process --passthrough " + at("in.raw") + " " + at("named.wav") + " --raw 22050:2:16")
+            .exitCode,
+        0);
+    EXPECT_TRUE(samples(at("named.wav")) == samples(at("in.wav")));
+    const ProgramResult bare = runCommandLine("cat " + at("in.raw") + " | " + m_host +
+                                              " process --passthrough - " + at("bare.wav"));
+    EXPECT_EQ(bare.exitCode, 1);
+    EXPECT_NE(bare.output.find("--raw RATE:CHANNELS:FORMAT"), std::string::npos) << bare.output;
+    for (const char* wrong : {"22050:2", "22050:0:16", "x:2:16", "22050:2:12", "22050:2:16:1"})
+    {
+        const ProgramResult result =
+            host("process --passthrough " + at("in.raw") + " " + at("x.wav") + " --raw " + wrong);
+        EXPECT_EQ(result.exitCode, 2) << wrong;
+        EXPECT_NE(result.output.find("--raw takes"), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(HostPipes, TypesThatCannotStreamAreRefusedBeforeAnyByteIsWritten)
+{
+    writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1000);
+    for (const char* type : {"wav", "aiff", "caf"})
+    {
+        SCOPED_TRACE(type);
+        const ProgramResult result =
+            runCommandLine("(" + m_host + " process --passthrough " + at("in.wav") + " - --type " +
+                           type + "; echo rc=$? >&2) 2>" + at("err") + " | wc -c");
+        EXPECT_EQ(result.output, "0\n");
+        const std::vector<unsigned char> err = bytes(at("err"));
+        const std::string message(err.begin(), err.end());
+        EXPECT_NE(message.find("cannot be written to a pipe"), std::string::npos) << message;
+        EXPECT_NE(message.find("rc=2"), std::string::npos) << message;
+    }
+    // Standard output that is a file is written back as any file is.
+    ASSERT_EQ(runCommandLine(m_host + " process --passthrough " + at("in.wav") +
+                             " - --type wav > " + at("out.wav"))
+                  .exitCode,
+              0);
+    EXPECT_EQ(inspect(at("out.wav")).frames, 1000);
+}
+#endif
