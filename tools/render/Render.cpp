@@ -187,6 +187,8 @@ bool writeSound(const std::string& path, const std::vector<float>& samples, int3
         error = sf_strerror(nullptr);
         return false;
     }
+    // No PEAK chunk: it holds the time of writing, and the same render gives the same bytes.
+    sf_command(pFile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     const auto nFrames = static_cast<sf_count_t>(samples.size());
     const sf_count_t nWritten = sf_writef_float(pFile, samples.data(), nFrames);
     if (nWritten != nFrames)

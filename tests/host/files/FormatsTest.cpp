@@ -182,6 +182,9 @@ TEST_F(HostFormats, RenderSignalIsWrittenAsItsNameSays)
         ASSERT_EQ(result.exitCode, 0) << result.output;
         EXPECT_EQ(inspect(at(name)).format & SF_FORMAT_TYPEMASK, major);
     }
+    // No PEAK chunk, which would hold the time of writing: every run gives the same bytes.
+    for (const auto& chunk : riffChunks(bytes(at("signal.wav"))))
+        EXPECT_NE(chunk.first, "PEAK");
     EXPECT_EQ(
         runCommandLine(std::string(UNDULO_RENDER_PATH) + " --signal " + at("signal.xyz")).exitCode,
         1);
