@@ -40,11 +40,11 @@ bool isSeekable(int fd)
     return lseek(fd, 0, SEEK_CUR) != -1;
 }
 
-// Standard input copied to an unnamed temporary file, read from its start; nullptr when no
-// temporary file can be made.
+// Standard input copied to an unnamed temporary file, read from its start; throws CHostError
+// when it cannot be made or filled.
 std::FILE* spoolStandardInput()
 {
-    std::FILE* pSpool = std::tmpfile();
+    std::FILE* pSpool = hostSystem::createTemporaryFile();
     if (!pSpool)
         throw CHostError("cannot copy standard input to a temporary file");
     const int nInput = hostSystem::standardInput();

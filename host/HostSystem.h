@@ -5,6 +5,8 @@
 
 #include <sndfile.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -59,4 +61,9 @@ void closeWriteback(int handle);
 // The descriptors of standard input and output, ready for binary audio data.
 int standardInput();
 int standardOutput();
+
+// A new temporary file for reading and writing that goes when it is closed (or the process
+// ends, where the system can): in the user's temporary folder on Windows, whose C runtime
+// would put tmpfile()'s in the root of the drive. nullptr on failure.
+std::FILE* createTemporaryFile();
 } // namespace hostSystem

@@ -245,6 +245,12 @@ int chooseOutputFormat(const std::string& path, const FormatRequest& request, in
                              CHostError::kUsage);
         return nMajor | nSubtype;
     }
+    // Opus codes these rates only, which libsndfile finds out once the file exists.
+    if (type == "opus" && sampleRate != 8000 && sampleRate != 12000 && sampleRate != 16000 &&
+        sampleRate != 24000 && sampleRate != 48000)
+        throw CHostError("an opus file holds 8000, 12000, 16000, 24000 or 48000 Hz, not " +
+                             std::to_string(sampleRate) + " Hz",
+                         CHostError::kUsage);
     for (const Alias& alias : kAliases)
         if (type == alias.extension && alias.subtype != 0 &&
             isWritable(nMajor | alias.subtype, channels, sampleRate))

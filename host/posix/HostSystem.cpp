@@ -167,4 +167,9 @@ int standardOutput()
 {
     return STDOUT_FILENO;
 }
+
+std::FILE* createTemporaryFile()
+{
+    return std::tmpfile();
+}
 } // namespace hostSystem

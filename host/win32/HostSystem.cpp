@@ -154,4 +154,18 @@ int standardOutput()
     _setmode(_fileno(stdout), _O_BINARY);
     return _fileno(stdout);
 }
+
+std::FILE* createTemporaryFile()
+{
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t path[MAX_PATH + 1];
+    const DWORD nLength = GetTempPathW(MAX_PATH + 1, folder);
+    if (nLength == 0 || nLength > MAX_PATH || GetTempFileNameW(folder, L"udl", 0, path) == 0)
+        return nullptr;
+    // "D": removed when closed (_O_TEMPORARY).
+    std::FILE* pFile = _wfopen(path, L"w+bD");
+    if (!pFile)
+        DeleteFileW(path);
+    return pFile;
+}
 } // namespace hostSystem

@@ -89,6 +89,11 @@ TEST_F(HostFormats, ATypeThatCannotBeWrittenIsRefusedBeforeThePluginLoads)
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.output.find("writes no xyz files"), std::string::npos) << result.output;
     EXPECT_FALSE(std::filesystem::exists(at("out.wav")));
+    // Opus codes a few rates only: another one is refused, not left to fail in the codec.
+    const ProgramResult opus = host("process --passthrough " + at("in.wav") + " " + at("out.opus"));
+    EXPECT_EQ(opus.exitCode, 2);
+    EXPECT_NE(opus.output.find("not 44100 Hz"), std::string::npos) << opus.output;
+    EXPECT_FALSE(std::filesystem::exists(at("out.opus")));
 }
 
 TEST_F(HostFormats, ChannelMapAndExtensibleHeaderStay)
@@ -133,6 +138,17 @@ TEST_F(HostFormats, ChannelMapAndExtensibleHeaderStay)
         if (layout.tag == 0xfffe)
         {
             EXPECT_EQ(le32(data, fmt + 20), layout.mask);
+        }
+        // The other types that hold a channel map keep it too (RF64 has one of its own for
+        // stereo).
+        for (const char* other : {"out.caf", "out.aiff", "out.rf64"})
+        {
+            if (layout.map.empty())
+                continue;
+            ASSERT_EQ(host("process --passthrough " + at("in.wav") + " " + at(other)).exitCode, 0);
+            std::vector<int> otherMap;
+            inspect(at(other), &otherMap);
+            EXPECT_EQ(otherMap, layout.map) << other;
         }
     }
 }
