@@ -319,7 +319,12 @@ void writeProgram(CWriter& writer, CPluginInstance& plugin, bool asChunk)
 
 void loadPreset(CPluginInstance& plugin, const std::string& path)
 {
-    const std::vector<unsigned char> bytes = readWhole(path);
+    loadPresetBytes(plugin, readWhole(path), path);
+}
+
+void loadPresetBytes(CPluginInstance& plugin, const std::vector<unsigned char>& bytes,
+                     const std::string& path)
+{
     const CReader reader(bytes, path);
     const AEffect& effect = plugin.getEffect();
     if (bytes.size() < 12 || reader.get(0) != kChunkMagic)

@@ -13,6 +13,9 @@ class CPluginInstance;
 // sizes that do not add up, with parameter values outside 0 to 1 (or not numbers), or refused
 // by the plug-in changes nothing and throws CHostError.
 void loadPreset(CPluginInstance& plugin, const std::string& path);
+// The same for a preset file's bytes; path only names the file in messages.
+void loadPresetBytes(CPluginInstance& plugin, const std::vector<unsigned char>& bytes,
+                     const std::string& path);
 
 // The plug-in's current program (bank = false) or its bank as the bytes of a preset file.
 std::vector<unsigned char> savePreset(CPluginInstance& plugin, bool bank);
