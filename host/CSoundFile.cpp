@@ -84,13 +84,33 @@ bool isFloatWav(int format)
 } // namespace
 
 // Standard output written strictly forward. An encoder that goes back to finish its header
-// (FLAC, MP3) would, on a pipe that libsndfile pretends to seek, write that header again at
-// the end; here what it writes away from the end is dropped, and the stream stays as it was.
+// (FLAC) would, on a pipe that libsndfile pretends to seek, write that header again at the
+// end; here what it writes away from the end is dropped, and the stream stays as it was. An
+// Ogg stream's pages get serial numbers by their order on the way (libsndfile draws them from
+// the clock).
 struct CSoundFile::Stream
 {
-    int fd;
+    int fd = -1;
+    std::unique_ptr<COggPageRenumbering> pOgg;
     sf_count_t end = 0;      // of what went out
     sf_count_t position = 0; // where the writer believes it is
+    std::vector<unsigned char> ready;
+
+    bool send(const unsigned char* bytes, size_t count) const
+    {
+        size_t nDone = 0;
+        while (nDone < count)
+        {
+            const auto nWritten = ::write(
+                fd, bytes + nDone, static_cast<unsigned>(std::min<size_t>(count - nDone, 1 << 20)));
+            if (nWritten < 0 && errno == EINTR)
+                continue;
+            if (nWritten <= 0)
+                return false;
+            nDone += static_cast<size_t>(nWritten);
+        }
+        return true;
+    }
 
     static sf_count_t length(void* self) { return static_cast<Stream*>(self)->end; }
     static sf_count_t seek(sf_count_t offset, int whence, void* self)
@@ -111,22 +131,21 @@ struct CSoundFile::Stream
             stream.position += count;
             return count;
         }
-        const char* pBytes = static_cast<const char*>(data);
-        sf_count_t nDone = 0;
-        while (nDone < count)
+        const auto* pBytes = static_cast<const unsigned char*>(data);
+        bool bSent = false;
+        if (stream.pOgg)
         {
-            const auto nWritten =
-                ::write(stream.fd, pBytes + nDone,
-                        static_cast<unsigned>(std::min<sf_count_t>(count - nDone, 1 << 20)));
-            if (nWritten < 0 && errno == EINTR)
-                continue;
-            if (nWritten <= 0)
-                break;
-            nDone += nWritten;
+            stream.ready.clear();
+            stream.pOgg->add(pBytes, static_cast<size_t>(count), stream.ready);
+            bSent = stream.send(stream.ready.data(), stream.ready.size());
         }
-        stream.end += nDone;
+        else
+            bSent = stream.send(pBytes, static_cast<size_t>(count));
+        if (!bSent)
+            return 0;
+        stream.end += count;
         stream.position = stream.end;
-        return nDone;
+        return count;
     }
     static sf_count_t tell(void* self) { return static_cast<Stream*>(self)->position; }
 };
@@ -220,9 +239,12 @@ CSoundFile CSoundFile::create(const std::string& path, const std::string& name, 
     SNDFILE* pFile = nullptr;
     if (path != "-")
         pFile = hostSystem::openSoundFile(path, SFM_WRITE, &info);
-    else if (!isStandardOutputSeekable() && nMajor == SF_FORMAT_FLAC)
+    else if ((!isStandardOutputSeekable() && nMajor == SF_FORMAT_FLAC) || nMajor == SF_FORMAT_OGG)
     {
-        pStream = std::make_unique<Stream>(Stream{hostSystem::standardOutput()});
+        pStream = std::make_unique<Stream>();
+        pStream->fd = hostSystem::standardOutput();
+        if (nMajor == SF_FORMAT_OGG)
+            pStream->pOgg = std::make_unique<COggPageRenumbering>();
         SF_VIRTUAL_IO io = {&Stream::length, &Stream::seek, &Stream::read, &Stream::write,
                             &Stream::tell};
         pFile = sf_open_virtual(&io, SFM_WRITE, &info, pStream.get());
@@ -309,6 +331,11 @@ void CSoundFile::close()
 {
     SNDFILE* pFile = std::exchange(m_pFile, nullptr);
     if (pFile && sf_close(pFile) != 0)
+        throw CHostError("cannot finish audio file " + m_name);
+    // What never became a whole page goes out as it is.
+    if (m_pStream && m_pStream->pOgg && !m_pStream->pOgg->getPending().empty() &&
+        !m_pStream->send(m_pStream->pOgg->getPending().data(),
+                         m_pStream->pOgg->getPending().size()))
         throw CHostError("cannot finish audio file " + m_name);
     if (m_writePath.empty())
         return;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <vector>
 
 namespace
@@ -59,13 +58,24 @@ const std::array<uint32_t, 256>& oggCrcTable()
     return table;
 }
 
-uint32_t oggCrc(const std::vector<unsigned char>& page)
+uint32_t oggCrc(const unsigned char* page, size_t size)
 {
     const std::array<uint32_t, 256>& table = oggCrcTable();
     uint32_t crc = 0;
-    for (unsigned char byte : page)
-        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xff];
+    for (size_t i = 0; i < size; ++i)
+        crc = (crc << 8) ^ table[((crc >> 24) ^ page[i]) & 0xff];
     return crc;
+}
+
+// The size of the Ogg page at the start of bytes, 0 while fewer bytes than it are there.
+size_t oggPageSize(const unsigned char* bytes, size_t count)
+{
+    if (count < 27 || count < 27 + size_t(bytes[26]))
+        return 0;
+    size_t nSize = 27 + size_t(bytes[26]);
+    for (size_t i = 0; i < bytes[26]; ++i)
+        nSize += bytes[27 + i];
+    return count < nSize ? 0 : nSize;
 }
 } // namespace
 
@@ -137,36 +147,56 @@ void finishFloatWavHeader(const std::string& path)
 void fixOggSerialNumbers(const std::string& path)
 {
     std::fstream file = openInPlace(path);
-    std::map<uint32_t, uint32_t> serials; // libsndfile's: ours
+    COggPageRenumbering renumbering;
     std::streamoff nPage = 0;
     std::vector<unsigned char> page;
     while (true)
     {
+        // The header, its segment table, then the body.
         page.resize(27);
         file.seekg(nPage);
         if (!file.read(reinterpret_cast<char*>(page.data()), 27) ||
             std::memcmp(page.data(), "OggS", 4) != 0)
             break;
-        const size_t nSegments = page[26];
-        page.resize(27 + nSegments);
-        if (!file.read(reinterpret_cast<char*>(page.data() + 27),
-                       static_cast<std::streamsize>(nSegments)))
+        page.resize(27 + page[26]);
+        if (!file.read(reinterpret_cast<char*>(page.data() + 27), page[26]))
             break;
-        size_t nBody = 0;
-        for (size_t i = 0; i < nSegments; ++i)
-            nBody += page[27 + i];
+        size_t nSize = page.size();
+        for (size_t i = 0; i < page[26]; ++i)
+            nSize += page[27 + i];
         const size_t nHeader = page.size();
-        page.resize(nHeader + nBody);
+        page.resize(nSize);
         if (!file.read(reinterpret_cast<char*>(page.data() + nHeader),
-                       static_cast<std::streamsize>(nBody)))
+                       static_cast<std::streamsize>(nSize - nHeader)))
             break;
-        const uint32_t nOld = readLe32(page.data() + 14);
-        const auto found = serials.emplace(nOld, static_cast<uint32_t>(serials.size() + 1)).first;
-        writeLe32(page.data() + 14, found->second);
-        writeLe32(page.data() + 22, 0);
-        writeLe32(page.data() + 22, oggCrc(page));
+        renumbering.renumber(page.data(), page.size());
         file.clear();
         writeAt(file, path, nPage, page.data(), nHeader);
         nPage += static_cast<std::streamoff>(page.size());
     }
+}
+
+void COggPageRenumbering::add(const unsigned char* bytes, size_t count,
+                              std::vector<unsigned char>& ready)
+{
+    m_pending.insert(m_pending.end(), bytes, bytes + count);
+    size_t nStart = 0;
+    while (const size_t nSize = oggPageSize(m_pending.data() + nStart, m_pending.size() - nStart))
+    {
+        if (std::memcmp(m_pending.data() + nStart, "OggS", 4) == 0)
+            renumber(m_pending.data() + nStart, nSize);
+        ready.insert(ready.end(), m_pending.begin() + long(nStart),
+                     m_pending.begin() + long(nStart + nSize));
+        nStart += nSize;
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + long(nStart));
+}
+
+void COggPageRenumbering::renumber(unsigned char* page, size_t size)
+{
+    const uint32_t nOld = readLe32(page + 14);
+    const auto found = m_serials.emplace(nOld, static_cast<uint32_t>(m_serials.size() + 1)).first;
+    writeLe32(page + 14, found->second);
+    writeLe32(page + 22, 0);
+    writeLe32(page + 22, oggCrc(page, size));
 }

@@ -1,6 +1,6 @@
 // undulo-host between pipes (Linux, where the test's commands go through the shell): the types
-// that need to look back read from a pipe, headerless input described with --raw, and types
-// that cannot stream refused before anything is written.
+// that stream, the same bytes on every run, read again from a pipe; headerless input described
+// with --raw; and types that cannot stream refused before anything is written.
 #ifndef _WIN32
 #include "tests/host/files/FileFixture.h"
 
@@ -32,7 +32,7 @@ protected:
 TEST_F(HostPipes, EveryStreamingTypeGoesFromOneHostToTheNext)
 {
     writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000, 20000);
-    for (const char* type : {"flac", "au", "raw", "ogg", "mp3"})
+    for (const char* type : {"flac", "au", "raw", "ogg", "opus", "mp3"})
     {
         SCOPED_TRACE(type);
         const std::string raw = std::string(type) == "raw" ? " --raw 48000:2:24" : "";
@@ -41,6 +41,12 @@ TEST_F(HostPipes, EveryStreamingTypeGoesFromOneHostToTheNext)
             runCommandLine(m_host + " process --passthrough " + at("in.wav") + " - --type " + type +
                            " | cat > " + at("stream"));
         ASSERT_EQ(stream.exitCode, 0) << stream.output;
+        const std::vector<unsigned char> first = bytes(at("stream"));
+        ASSERT_EQ(runCommandLine(m_host + " process --passthrough " + at("in.wav") + " - --type " +
+                                 type + " | cat > " + at("stream"))
+                      .exitCode,
+                  0);
+        EXPECT_TRUE(bytes(at("stream")) == first) << "the second run streamed other bytes";
         const ProgramResult piped =
             runCommandLine(m_host + " process --passthrough " + at("in.wav") + " - --type " + type +
                            " | " + m_host + " process --passthrough - " + at("out.wav") + raw);
