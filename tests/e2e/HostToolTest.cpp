@@ -224,6 +224,7 @@ TEST_F(HostToolTest, ParametersByNameTextOrNormalisedAndRefusals)
     EXPECT_NE(triangle, sine);
     EXPECT_EQ(render("--param SHAPE=tri", "tri2.wav"), triangle);
     EXPECT_EQ(render("--norm Shape=1", "tri3.wav"), triangle);
+    EXPECT_EQ(render("--param Shape=2", "tri4.wav"), triangle); // its plain value
     EXPECT_EQ(render("--param rate=2.5", "rate.wav"), render("--param 1=0.25%n", "rate2.wav"));
 
     const struct
@@ -236,6 +237,9 @@ TEST_F(HostToolTest, ParametersByNameTextOrNormalisedAndRefusals)
         {"--param 1=", "parameter 1 (Rate) needs a value"},
         {"--param 1=nan", "not 'nan'"},
         {"--param 0=Saw", "parameter 0 (Shape) takes one of Sin, Rect, Tri"},
+        // Numbers that the plug-in's text entry would limit to the range.
+        {"--param Shape=3", "parameter 0 (Shape) takes Sin to Tri, as a number at most 2, not '3'"},
+        {"--param Shape=-1", "parameter 0 (Shape) takes Sin to Tri, as a number at least 0"},
         {"--program nosuch", "its programs are 0 basic, 1 wide, 2 revolve"},
     };
     for (const auto& refusal : refusals)
