@@ -333,11 +333,12 @@ TEST_F(HostEditorCommandTest, AScreenshotThatCannotBeWrittenLeavesTheFileAsItWas
     for (int i = 0; i < 5000; ++i)
         before += char(i * 7);
     std::ofstream(path, std::ios::binary) << before;
-    // The picture is far larger than the writes allowed.
-    start({"--screenshot", path.string(), "--after", "0"}, UNDULO_PLUGIN_PATH, 1000);
+    // Even a picture of one colour (the editor not drawn yet) is larger than the writes allowed:
+    // over 200 bytes, its compressed rows alone 160; the limit leaves room for the message on
+    // standard error (a file too).
+    start({"--screenshot", path.string(), "--after", "0"}, UNDULO_PLUGIN_PATH, 150);
     EXPECT_EQ(waitForExit(), 1);
-    EXPECT_EQ(errors().rfind("undulo-host: cannot write " + path.string() + ": ", 0), 0u)
-        << errors();
+    EXPECT_EQ(errors().rfind("undulo-host: cannot write " + path.string(), 0), 0u) << errors();
     std::stringstream after;
     after << std::ifstream(path, std::ios::binary).rdbuf();
     EXPECT_TRUE(after.str() == before) << after.str().size() << " bytes";
