@@ -8,6 +8,8 @@
 #include "host/Names.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -107,29 +109,111 @@ CPluginRack::CPluginRack(CPluginLibrary* library, std::unique_ptr<CPluginInstanc
     else
         m_plan = ChannelPlan::make(1, 1, fileChannels);
     for (const ChannelPlan::Group& group : m_plan.groups)
-    {
         m_slots.push_back(std::make_unique<Slot>(m_plan, group, blockSize));
-        if (!library)
-            continue;
-        Slot& slot = *m_slots.back();
-        slot.plugin = first ? std::move(first) : library->createInstance();
+    if (!library)
+        return;
+    const int nWorkers = std::min<int>(threads, static_cast<int>(m_slots.size()));
+    if (nWorkers > 1)
+        m_pool = std::make_unique<CWorkerPool>(nWorkers);
+    makeInstances(*library, std::move(first), setUp);
+    m_nLatency = std::max(m_slots.front()->plugin->getEffect().initialDelay, 0);
+    for (const auto& pSlot : m_slots)
+        if (pSlot->plugin->getEffect().initialDelay !=
+            m_slots.front()->plugin->getEffect().initialDelay)
+            throw CHostError("the plug-in's instances report different latencies");
+}
+
+void CPluginRack::makeInstances(CPluginLibrary& library, std::unique_ptr<CPluginInstance> first,
+                                const std::function<void(CPluginInstance&)>& setUp)
+{
+    const AEffect& model = first->getEffect();
+    const int32_t nInputs = model.numInputs;
+    const int32_t nOutputs = model.numOutputs;
+    const auto make = [&](Slot& slot)
+    {
+        slot.plugin = first ? std::move(first) : library.createInstance();
         const AEffect& effect = slot.plugin->getEffect();
         if (effect.numInputs != nInputs || effect.numOutputs != nOutputs)
             throw CHostError("the plug-in's instances declare different inputs or outputs");
+    };
+    const auto prepare = [&](Slot& slot)
+    {
         setUp(*slot.plugin);
         slot.plugin->resume();
-    }
-    if (library)
+    };
+    if (!m_pool)
     {
-        m_nLatency = std::max(m_slots.front()->plugin->getEffect().initialDelay, 0);
         for (const auto& pSlot : m_slots)
-            if (pSlot->plugin->getEffect().initialDelay !=
-                m_slots.front()->plugin->getEffect().initialDelay)
-                throw CHostError("the plug-in's instances report different latencies");
+        {
+            make(*pSlot);
+            prepare(*pSlot);
+        }
+        return;
     }
-    const int nWorkers = std::min<int>(threads, static_cast<int>(m_slots.size()));
-    if (library && nWorkers > 1)
-        m_pool = std::make_unique<CWorkerPool>(nWorkers);
+    // The instances are made one at a time on this thread (not every entry point can be
+    // entered twice); each is set up and resumed on the worker that will run it as soon as it
+    // is made, beside the making of the next ones (opening and resuming are most of an
+    // instance's cost: its memory is allocated and cleared).
+    std::mutex mutex;
+    std::condition_variable madeOne;
+    size_t nMade = 0;
+    bool bMakingFailed = false;
+    const auto nWorkers = static_cast<size_t>(m_pool->getWorkerCount());
+    m_pool->runRound(
+        [&](int worker)
+        {
+            if (worker == 0)
+            {
+                try
+                {
+                    for (size_t s = 0; s < m_slots.size(); ++s)
+                    {
+                        make(*m_slots[s]);
+                        {
+                            const std::lock_guard<std::mutex> lock(mutex);
+                            nMade = s + 1;
+                        }
+                        madeOne.notify_all();
+                    }
+                }
+                catch (...)
+                {
+                    {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        bMakingFailed = true;
+                    }
+                    madeOne.notify_all();
+                    throw;
+                }
+            }
+            for (size_t s = static_cast<size_t>(worker); s < m_slots.size(); s += nWorkers)
+            {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    madeOne.wait(lock, [&] { return bMakingFailed || nMade > s; });
+                    if (nMade <= s)
+                        return;
+                }
+                prepare(*m_slots[s]);
+            }
+        });
+}
+
+void CPluginRack::forEachSlotOnItsWorker(const std::function<void(Slot&)>& task)
+{
+    if (!m_pool)
+    {
+        for (const auto& pSlot : m_slots)
+            task(*pSlot);
+        return;
+    }
+    const auto nWorkers = static_cast<size_t>(m_pool->getWorkerCount());
+    m_pool->runRound(
+        [&](int worker)
+        {
+            for (size_t s = static_cast<size_t>(worker); s < m_slots.size(); s += nWorkers)
+                task(*m_slots[s]);
+        });
 }
 
 CPluginRack::~CPluginRack() = default;
@@ -165,13 +249,7 @@ void CPluginRack::process(CAudioChunk& in, CAudioChunk& out)
                 const auto [nFirst, nEnd] = stretch(0, in.getTotalFrames(), worker);
                 in.splitInterleaved(nFirst, nEnd);
             });
-    m_pool->runRound(
-        [&](int worker)
-        {
-            for (size_t s = static_cast<size_t>(worker); s < m_slots.size();
-                 s += static_cast<size_t>(nWorkers))
-                m_slots[s]->run(in, out);
-        });
+    forEachSlotOnItsWorker([&](Slot& slot) { slot.run(in, out); });
     if (out.getInterleaved())
     {
         m_pool->runRound(

@@ -1,6 +1,7 @@
 // The plug-in instances that process one file, laid out by a ChannelPlan, and the threads
-// they run on. With several instances, a pool runs them side by side: each instance always
-// on the same worker, so that all of its calls stay on one thread and in order.
+// they run on. With several instances, a pool runs them side by side: each instance is set up,
+// resumed and run always on the same worker, so that those calls stay on one thread and in
+// order (this thread makes and closes them).
 #pragma once
 
 #include "host/CChannelPlan.h"
@@ -36,6 +37,12 @@ public:
 
 private:
     struct Slot;
+
+    // Makes an instance for every slot (first for the first), then sets each up and resumes it.
+    void makeInstances(CPluginLibrary& library, std::unique_ptr<CPluginInstance> first,
+                       const std::function<void(CPluginInstance&)>& setUp);
+    // Runs task on every slot: on a pool each slot on the worker that always runs it.
+    void forEachSlotOnItsWorker(const std::function<void(Slot&)>& task);
 
     ChannelPlan m_plan;
     int32_t m_nLatency = 0;
