@@ -4,6 +4,7 @@
 // Normal passes L and R, Swap crosses them, Mono gives both their mean; Level scales by 0 to
 // 2. With one input, the outputs are level * in and -level * in. With TEST_SIDE_CHAIN it has
 // two inputs and one output, as compressors with a side chain have: out = level * in0 + in1.
+// With TEST_COUNT_INSTANCES the entry point says on standard error each time it makes one.
 #include "vst/AudioEffectX.h"
 #include "vst/Constants.h"
 
@@ -129,5 +130,8 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
 {
     if (!host || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
+#ifdef TEST_COUNT_INSTANCES
+    std::fputs("test plug-in: an instance made\n", stderr);
+#endif
     return (new CTestStereo(host))->getAeffect();
 }
