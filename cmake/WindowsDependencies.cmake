@@ -1,6 +1,6 @@
 # The libraries of the Windows build: static archives cross-built by tools/windows/build-deps.sh
 # into UNDULO_WINDOWS_DEPS, zlib from the mingw-w64 sysroot (its static libz.a: the import
-# library would make the DLL need zlib1.dll) and GoogleTest from its Debian sources.
+# library would make the DLL need zlib1.dll) and, for the tests, GoogleTest from its Debian sources.
 # The targets carry the names that pkg-config gives them on Linux, so that the layers link the
 # same names on both systems.
 enable_language(RC)
@@ -45,14 +45,16 @@ undulo_static_dependency(SNDFILE ${deps_lib}/libsndfile.a
 undulo_static_dependency(FREETYPE ${deps_lib}/libfreetype.a LINKS PkgConfig::ZLIB)
 target_include_directories(PkgConfig::FREETYPE INTERFACE ${UNDULO_WINDOWS_DEPS}/include/freetype2)
 
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-foreach(target gtest gtest_main gmock gmock_main)
-    if(NOT TARGET GTest::${target})
-        add_library(GTest::${target} ALIAS ${target})
-    endif()
-endforeach()
+if(UNDULO_TESTS)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+    foreach(target gtest gtest_main gmock gmock_main)
+        if(NOT TARGET GTest::${target})
+            add_library(GTest::${target} ALIAS ${target})
+        endif()
+    endforeach()
+endif()
 
 # Programs of this tree (the build's own tool and the tests) run under Wine, in a Wine prefix
 # of the tree's own, quietly.

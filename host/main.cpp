@@ -10,6 +10,8 @@
 #include "host/HostSystem.h"
 #include "host/ICommand.h"
 
+#include "UnduloVersion.h"
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -31,8 +33,10 @@ std::vector<std::unique_ptr<ICommand>> makeCommands()
 
 void printHelp(const std::vector<std::unique_ptr<ICommand>>& commands)
 {
-    std::printf("usage: undulo-host COMMAND [arguments]\n"
+    std::printf("undulo-host " UNDULO_VERSION "\n"
+                "usage: undulo-host COMMAND [arguments]\n"
                 "       undulo-host COMMAND --help\n"
+                "       undulo-host --version\n"
                 "A VST 2.x host for the command line: it loads a plug-in library, calls its\n"
                 "entry point and drives the effect through its dispatcher.\n\ncommands:\n");
     for (const auto& pCommand : commands)
@@ -59,6 +63,11 @@ int main(int argc, char** argv)
     hostSystem::watchInterrupts(&COutputFile::onInterrupt);
     const std::vector<std::unique_ptr<ICommand>> commands = makeCommands();
     const std::vector<std::string> args = hostSystem::prepareProcess(argc, argv);
+    if (args.size() == 1 && args[0] == "--version")
+    {
+        std::printf("undulo-host %s\n", UNDULO_VERSION);
+        return 0;
+    }
     try
     {
         if (args.empty())

@@ -1,6 +1,8 @@
 // The command-line host's info and process commands on the built plug-in.
 #include "tests/e2e/RunProgram.h"
 
+#include "UnduloVersion.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -263,7 +265,10 @@ TEST_F(HostToolTest, EveryProgramAnswersHelp)
         std::string out;
         // Run in an empty folder: --help is never taken for a file to write.
         EXPECT_EQ(run("cd '" + m_dir.string() + "' && " + program + " --help", &out), 0);
-        EXPECT_EQ(out.rfind("usage: ", 0), 0u) << out;
+        // The program's name and version, then its usage.
+        const std::string name = std::filesystem::path(program).stem().string();
+        EXPECT_EQ(out.rfind(name + " " UNDULO_VERSION, 0), 0u) << out;
+        EXPECT_NE(out.find("\nusage: "), std::string::npos) << out;
         EXPECT_TRUE(std::filesystem::is_empty(m_dir));
     }
     std::string out;

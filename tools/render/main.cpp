@@ -5,6 +5,8 @@
 #include "tools/render/Render.h"
 #include "tools/render/TestSignal.h"
 
+#include "UnduloVersion.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -67,11 +69,14 @@ int writeSignal(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (printsUnduloVersion(argc, argv, "undulo-render"))
+        return 0;
     if (argc < 2)
         return usage();
     const std::string first = argv[1];
     if (first == "--help" || first == "-h")
     {
+        std::fputs("undulo-render " UNDULO_VERSION "\n", stdout);
         std::fputs(kUsage, stdout);
         std::puts(
             "Renders the test signal through the algorithm into OUTDIR/basic-algo.wav, writes\n"

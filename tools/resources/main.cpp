@@ -12,6 +12,8 @@
 #include "description/CipherKey.h"
 #include "tools/resources/CResourceSourceWriter.h"
 
+#include "UnduloVersion.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -141,9 +143,12 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (printsUnduloVersion(argc, argv, "undulo-resources"))
+        return 0;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
     {
-        std::cout << "usage: undulo-resources --output FILE.cpp [--key HEX32]\n"
+        std::cout << "undulo-resources " UNDULO_VERSION "\n"
+                     "usage: undulo-resources --output FILE.cpp [--key HEX32]\n"
                      "                        [--encipher|--raw TYPE ID FILE]...\n"
                      "Build step: enciphers the description and embeds it and the bitmaps as a\n"
                      "table of (type, id, bytes) in a generated source file.\n";

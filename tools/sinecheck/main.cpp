@@ -7,6 +7,8 @@
 #include "algo/Sine.h"
 #include "tools/sinecheck/MpfrSine.h"
 
+#include "UnduloVersion.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -188,9 +190,12 @@ bool parseWhole(const char* text, uint64_t low, uint64_t high, uint64_t& value)
 
 int main(int argc, char** argv)
 {
+    if (printsUnduloVersion(argc, argv, "undulo-sinecheck"))
+        return 0;
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
     {
-        std::printf("%s"
+        std::printf("undulo-sinecheck " UNDULO_VERSION "\n"
+                    "%s"
                     "  Compares the oscillator's correctly rounded sine with MPFR's on all 2^32\n"
                     "  floats, or on COUNT bit patterns from FIRST (decimal or 0x...), on THREADS\n"
                     "  threads (default: one per core); prints the mismatches, the hardest cases\n"

@@ -7,6 +7,8 @@
 #include "toolkit/CFrame.h"
 #include "vst/Opcodes.h"
 
+#include "UnduloVersion.h"
+
 #include <cstdio>
 #include <string>
 
@@ -21,10 +23,13 @@ intptr_t snapshotHost(AEffect* /*effect*/, int32_t opcode, int32_t /*index*/, in
 
 int main(int argc, char** argv)
 {
+    if (printsUnduloVersion(argc, argv, "undulo-editor-snapshot"))
+        return 0;
     const std::string first = argc > 1 ? argv[1] : "";
     if (argc == 2 && (first == "--help" || first == "-h"))
     {
-        std::printf("usage: undulo-editor-snapshot OUT.png\n"
+        std::printf("undulo-editor-snapshot " UNDULO_VERSION "\n"
+                    "usage: undulo-editor-snapshot OUT.png\n"
                     "Opens the plug-in's editor on an in-memory window and saves its picture.\n");
         return 0;
     }

@@ -1,0 +1,13 @@
+# Sourced by the packaging scripts: product_facts BUILD_DIR sets version (the project's, from the
+# tree's cache), vendor (the copyright holder, the vendor the plug-in reports) and year.
+product_facts() {
+    local cmake_dir
+    cmake_dir=$(dirname "${BASH_SOURCE[0]}")/../cmake
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$1/CMakeCache.txt")
+    vendor=$(sed -n 's/^set(UNDULO_VENDOR "\(.*\)")$/\1/p' "$cmake_dir/Version.cmake")
+    year=$(sed -n 's/^set(UNDULO_COPYRIGHT_YEAR \(.*\))$/\1/p' "$cmake_dir/Version.cmake")
+    if [ -z "$version" ] || [ -z "$vendor" ] || [ -z "$year" ]; then
+        echo "no version in $1/CMakeCache.txt, or no vendor or year in cmake/Version.cmake" >&2
+        return 1
+    fi
+}
