@@ -235,6 +235,9 @@ int main(int argc, char** argv)
                                        static_cast<uint32_t>(std::min<uint64_t>(kChunk, nEnd - n)));
                 const std::lock_guard<std::mutex> lock(mutex);
                 addInto(total, checker.tally());
+                // MPFR keeps its constants (pi for the sine's reduction) per thread: freed
+                // here, or each ended thread leaks them.
+                mpfr_free_cache();
             });
     for (std::thread& thread : threads)
         thread.join();
