@@ -21,14 +21,6 @@ CLv2Plugin* CLv2Plugin::create(double sampleRate, const LV2_Feature* const* feat
     if (!plugin->m_pEffect)
         return nullptr;
     plugin->readFeatures(features);
-    try
-    {
-        plugin->m_inputCopy.assign(static_cast<size_t>(plugin->m_nMaxBlock), 0.0f);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
     // The set-up a VST host makes before it resumes: the rate, then the largest block, so that
     // the algorithm is made for every block the host will pass.
     plugin->m_pEffect->setSampleRate(static_cast<float>(sampleRate));
@@ -134,13 +126,9 @@ void CLv2Plugin::run(uint32_t frames)
     {
         const int32_t count = static_cast<int32_t>(
             std::min<uint32_t>(frames - done, static_cast<uint32_t>(m_nMaxBlock)));
+        // In place or not: the effect reads each frame before it writes it.
         float* in = const_cast<float*>(m_pInput + done);
         float* out = m_pOutput + done;
-        if (in == out)
-        {
-            std::memcpy(m_inputCopy.data(), in, static_cast<size_t>(count) * sizeof(float));
-            in = m_inputCopy.data();
-        }
         m_pEffect->processReplacing(&in, &out, count);
         done += static_cast<uint32_t>(count);
     }

@@ -10,7 +10,6 @@
 #include <lv2/urid/urid.h>
 
 #include <memory>
-#include <vector>
 
 class CLv2Plugin
 {
@@ -42,8 +41,6 @@ private:
     float* m_pLatency = nullptr;
     const float* m_controls[kNumUnduloHostParams] = {};
     float m_lastValues[kNumUnduloHostParams] = {};
-    // Input of an in-place run, so that the effect never reads what it has written.
-    std::vector<float> m_inputCopy;
     int32_t m_nMaxBlock = kDefaultMaxBlock;
     LV2_URID_Map* m_pMap = nullptr;
     LV2_URID m_bankKey = 0;

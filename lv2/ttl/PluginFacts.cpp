@@ -127,11 +127,9 @@ PluginFacts readPluginFacts(const std::string& descriptionPath)
         control.minimum = record.min;
         control.maximum = record.max;
         control.step = record.step;
-        // The set-up loads the first program: its values are where the plug-in starts.
+        // The set-up loads the first program: its values are where the plug-in starts, and a
+        // port at its default is one that the plug-in takes as unchanged.
         control.defaultValue = facts.programs.front().values[static_cast<size_t>(i)];
-        if (store.toPlain(i, store.toNormalized(i, record.defaultValue)) ==
-            store.toPlain(i, store.toNormalized(i, control.defaultValue)))
-            control.defaultValue = record.defaultValue;
         for (const ControlDescription& c : controls)
             if (c.parameter == i && c.groupValue >= 0 && c.buttonText[0])
                 control.scalePoints.push_back({static_cast<float>(c.groupValue), c.buttonText});

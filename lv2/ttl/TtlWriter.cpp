@@ -26,18 +26,16 @@ const char* const kPrefixes = "@prefix doap:  <http://usefulinc.com/ns/doap#> .\
 
 constexpr const char* kVendor = "Velmora International";
 
-// A number as Turtle reads it back to the same single-precision value.
+// A number as Turtle reads it back to the same single-precision value, always with a decimal
+// point, so that hosts read a decimal rather than an integer.
 std::string number(float value)
 {
     char text[32];
-    if (value == std::floor(value) && std::fabs(value) < 1.0e7f)
-        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
-    else
-        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
     std::string out = text;
-    // A plain decimal with a dot reads as xsd:decimal; an exponent needs a mantissa with one.
-    if (out.find('e') != std::string::npos && out.find('.') == std::string::npos)
-        out.insert(out.find('e'), ".0");
+    const size_t exponent = out.find('e');
+    if (out.find('.') == std::string::npos)
+        out.insert(exponent == std::string::npos ? out.size() : exponent, ".0");
     return out;
 }
 
@@ -95,12 +93,12 @@ void writeControlPort(std::ostringstream& out, const ControlFacts& control, uint
         out << " ;\n        lv2:portProperty lv2:integer , lv2:enumeration";
         for (const ScalePoint& point : control.scalePoints)
             out << " ;\n        lv2:scalePoint [ rdfs:label " << quoted(point.label)
-                << " ; rdf:value " << number(point.value) << " ]";
+                << " ; rdf:value " << static_cast<long>(point.value) << " ]";
     }
     else if (control.step > 0.0f)
     {
         const float steps = std::round((control.maximum - control.minimum) / control.step);
-        out << " ;\n        pprops:rangeSteps " << number(steps + 1.0f);
+        out << " ;\n        pprops:rangeSteps " << static_cast<long>(steps) + 1;
     }
     out << "\n    ]";
 }
