@@ -35,6 +35,15 @@ struct History
     std::vector<Block> blocks;
 };
 
+// A history's name as a test name: letters and digits, the rest as underscores.
+std::string testName(const ::testing::TestParamInfo<History>& test)
+{
+    std::string name;
+    for (const char* c = test.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
 void PrintTo(const History& history, std::ostream* out)
 {
     *out << history.name;
@@ -221,14 +230,7 @@ TEST_P(Lv2SoundTest, InPlaceRunsGiveTheSameSamples)
     expectSameSamples(renderLv2(world(), GetParam(), true), renderVst(world(), GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Histories, Lv2SoundTest, ::testing::ValuesIn(histories()),
-                         [](const ::testing::TestParamInfo<History>& info)
-                         {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Histories, Lv2SoundTest, ::testing::ValuesIn(histories()), testName);
 
 TEST(Lv2Latency, ReportsTheLibrarysLatencyOnceActive)
 {
