@@ -3,13 +3,16 @@
 #include "host/CHostError.h"
 #include "host/HostSystem.h"
 #include "host/SoundFilePatches.h"
+#include "host/Utf8Path.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace
@@ -38,6 +41,12 @@ std::string describe(const std::string& path, const char* stream)
 bool isSeekable(int fd)
 {
     return lseek(fd, 0, SEEK_CUR) != -1;
+}
+
+bool isNamedPipe(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_fifo(pathOf(path), error);
 }
 
 // Standard input copied to an unnamed temporary file, read from its start; throws CHostError
@@ -91,6 +100,7 @@ bool isFloatWav(int format)
 struct CSoundFile::Stream
 {
     int fd = -1;
+    bool ownsFd = false; // a named pipe opened here
     std::unique_ptr<COggPageRenumbering> pOgg;
     sf_count_t end = 0;      // of what went out
     sf_count_t position = 0; // where the writer believes it is
@@ -110,6 +120,15 @@ struct CSoundFile::Stream
             nDone += static_cast<size_t>(nWritten);
         }
         return true;
+    }
+
+    Stream() = default;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    ~Stream()
+    {
+        if (ownsFd)
+            ::close(fd);
     }
 
     static sf_count_t length(void* self) { return static_cast<Stream*>(self)->end; }
@@ -235,22 +254,30 @@ CSoundFile CSoundFile::create(const std::string& path, const std::string& name, 
     info.samplerate = sampleRate;
     const std::string shownName = describe(name, "standard output");
     const int nMajor = format & SF_FORMAT_TYPEMASK;
+    // A pipe, standard output or named, cannot be written back.
+    const bool bStandardOutput = path == "-";
+    const bool bPipe = bStandardOutput ? !isStandardOutputSeekable() : isNamedPipe(path);
     std::unique_ptr<Stream> pStream;
     SNDFILE* pFile = nullptr;
-    if (path != "-")
-        pFile = hostSystem::openSoundFile(path, SFM_WRITE, &info);
-    else if ((!isStandardOutputSeekable() && nMajor == SF_FORMAT_FLAC) || nMajor == SF_FORMAT_OGG)
+    if ((bPipe && nMajor == SF_FORMAT_FLAC) ||
+        (nMajor == SF_FORMAT_OGG && (bStandardOutput || bPipe)))
     {
         pStream = std::make_unique<Stream>();
-        pStream->fd = hostSystem::standardOutput();
+        pStream->fd =
+            bStandardOutput ? hostSystem::standardOutput() : ::open(path.c_str(), O_WRONLY);
+        if (pStream->fd < 0)
+            throw CHostError("cannot create audio file " + shownName + ": " + std::strerror(errno));
+        pStream->ownsFd = !bStandardOutput;
         if (nMajor == SF_FORMAT_OGG)
             pStream->pOgg = std::make_unique<COggPageRenumbering>();
         SF_VIRTUAL_IO io = {&Stream::length, &Stream::seek, &Stream::read, &Stream::write,
                             &Stream::tell};
         pFile = sf_open_virtual(&io, SFM_WRITE, &info, pStream.get());
     }
-    else
+    else if (bStandardOutput)
         pFile = sf_open_fd(hostSystem::standardOutput(), SFM_WRITE, &info, SF_FALSE);
+    else
+        pFile = hostSystem::openSoundFile(path, SFM_WRITE, &info);
     if (!pFile)
         throw CHostError("cannot create audio file " + shownName + ": " + sf_strerror(nullptr));
     CSoundFile file(pFile, info, shownName);
@@ -259,14 +286,15 @@ CSoundFile CSoundFile::create(const std::string& path, const std::string& name, 
     sf_command(pFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     // The PEAK chunk holds the time it was written: only a float WAV file keeps its place,
     // which becomes padding once the file is closed.
-    const bool bPatched = path != "-" && (isFloatWav(format) || nMajor == SF_FORMAT_OGG);
+    const bool bPatched =
+        !bStandardOutput && !bPipe && (isFloatWav(format) || nMajor == SF_FORMAT_OGG);
     if (!(bPatched && isFloatWav(format)))
         sf_command(pFile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     if (bPatched)
         file.m_writePath = path;
     // An MP3 stream has no room for the table of its frames that a variable bit rate needs
     // (readers would take the length from its first frame's rate): it gets a constant one.
-    if (nMajor == SF_FORMAT_MPEG && path == "-" && !isStandardOutputSeekable())
+    if (nMajor == SF_FORMAT_MPEG && bPipe)
     {
         int nMode = SF_BITRATE_MODE_CONSTANT;
         sf_command(pFile, SFC_SET_BITRATE_MODE, &nMode, sizeof(nMode));

@@ -3,10 +3,12 @@
 #include "host/CHostError.h"
 #include "host/CSoundFile.h"
 #include "host/Names.h"
+#include "host/Utf8Path.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -319,8 +321,13 @@ std::string writableTypes()
 void checkOutputType(const std::string& path, const FormatRequest& request)
 {
     const auto [type, nMajor] = outputType(path, request);
-    if (path != "-" || streamsToPipe(nMajor == 0 ? SF_FORMAT_AU : nMajor) ||
-        CSoundFile::isStandardOutputSeekable())
+    const bool bStandardOutput = path == "-";
+    std::error_code error;
+    const bool bPipe = bStandardOutput ? !CSoundFile::isStandardOutputSeekable()
+                                       : std::filesystem::is_fifo(pathOf(path), error);
+    if (!bPipe || streamsToPipe(nMajor != 0       ? nMajor
+                                : bStandardOutput ? SF_FORMAT_AU
+                                                  : SF_FORMAT_WAV))
         return;
     std::string streams;
     for (const auto& [format, extension] : builtMajorFormats())
@@ -329,9 +336,9 @@ void checkOutputType(const std::string& path, const FormatRequest& request)
                 (streams.empty() ? "" : ", ") + (format == SF_FORMAT_MPEG  ? std::string("mp3")
                                                  : format == SF_FORMAT_OGG ? std::string("ogg")
                                                                            : extension);
-    throw CHostError("a " + type +
-                         " file cannot be written to a pipe (its header is finished "
-                         "after the audio); --type " +
+    throw CHostError((type.empty() ? std::string("wav") : type) +
+                         " files cannot be written to a pipe (their header is finished after "
+                         "the audio); --type " +
                          streams + " can",
                      CHostError::kUsage);
 }

@@ -231,7 +231,7 @@ TEST_F(HostProcess, StandardInputAndOutputInAPipe)
                             (m_folder / "err.txt").string() + "' | cat > /dev/null";
     ASSERT_EQ(std::system(wav.c_str()), 0);
     EXPECT_EQ(readFile(m_folder / "err.txt"),
-              "undulo-host: a wav file cannot be written to a pipe (its header is finished "
+              "undulo-host: wav files cannot be written to a pipe (their header is finished "
               "after the audio); --type au, flac, mp3, ogg, raw can\n");
 }
 

@@ -4,6 +4,8 @@
 #ifndef _WIN32
 #include "tests/host/files/FileFixture.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 class HostPipes : public FileFixture
@@ -120,5 +122,36 @@ TEST_F(HostPipes, TypesThatCannotStreamAreRefusedBeforeAnyByteIsWritten)
                   .exitCode,
               0);
     EXPECT_EQ(inspect(at("out.wav")).frames, 1000);
+}
+
+TEST_F(HostPipes, NamedPipeAsOutIsAPipeToo)
+{
+    writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 3000);
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+    // The reader gets an end of file once a writer has come and gone: the host, or ':' after
+    // a refusal, which never opened the pipe.
+    const auto through = [&](const std::string& type)
+    {
+        return runCommandLine("(cat " + at("fifo") + " > " + at("read") + " & " + m_host +
+                              " process --passthrough " + at("in.wav") + " " + at("fifo") +
+                              " --type " + type +
+                              "; rc=$?; [ $rc -eq 0 ] || timeout 5 sh -c ': > " + at("fifo") + "'" +
+                              "; wait; echo rc=$rc)");
+    };
+    for (const char* type : {"aiff", "wav"})
+    {
+        const ProgramResult refused = through(type);
+        EXPECT_NE(refused.output.find("cannot be written to a pipe"), std::string::npos)
+            << refused.output;
+        EXPECT_NE(refused.output.find("rc=2"), std::string::npos) << refused.output;
+        EXPECT_EQ(bytes(at("read")).size(), 0u) << type;
+    }
+    // FLAC goes through whole, with nothing written after its last frame; Ogg the same twice.
+    EXPECT_NE(through("flac").output.find("rc=0"), std::string::npos);
+    EXPECT_TRUE(samples(at("read")) == samples(at("in.wav")));
+    EXPECT_NE(through("ogg").output.find("rc=0"), std::string::npos);
+    const std::vector<unsigned char> first = bytes(at("read"));
+    EXPECT_NE(through("ogg").output.find("rc=0"), std::string::npos);
+    EXPECT_TRUE(bytes(at("read")) == first);
 }
 #endif
