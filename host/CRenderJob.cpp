@@ -109,10 +109,10 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& givenSetUp,
     // join them, side by side, and the reader and writer only call libsndfile.
     const size_t nInstances =
         library ? ChannelPlan::make(nInputs, nOutputs, inputInfo.channels).groups.size() : 0;
-    const int64_t nInstanceFrames =
-        int64_t{m_nBlocksPerChunk} * settings.blockSize * static_cast<int64_t>(nInstances);
+    const int64_t nChunkSamples =
+        int64_t{m_nBlocksPerChunk} * settings.blockSize * inputInfo.channels;
     const int nThreads =
-        nInstances > 1 && nInstanceFrames >= kPoolInstanceFrames ? settings.threads : 1;
+        nInstances > 1 && nChunkSamples >= kPoolChunkSamples ? settings.threads : 1;
     m_bOnPool = nThreads > 1;
     m_reader = std::make_unique<CFileReader>(*m_input, settings.blockSize, m_nBlocksPerChunk,
                                              kChunksInFlight, m_bOnPool);

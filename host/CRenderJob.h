@@ -69,10 +69,9 @@ public:
     static constexpr size_t kChunksInFlight = 4;
     // The pool runs a chunk in three hand-overs (split, process, join), each waking every
     // worker and waiting for the last: tens of microseconds on a busy machine. Below this many
-    // frames of all instances together per chunk (16 channels of full chunks; well under a
-    // millisecond of a light effect) it would cost more than it shares out, and one thread runs
-    // the chunk.
-    static constexpr int64_t kPoolInstanceFrames = int64_t{1} << 19;
+    // samples of all channels per chunk (16 channels of full chunks; well under a millisecond
+    // of a light effect) it would cost more than it shares out, and one thread runs the file.
+    static constexpr int64_t kPoolChunkSamples = int64_t{1} << 19;
 
     // Without a library every channel is copied as it is (the passthrough). A set-up that no
     // instance checked has the first instance made before the input is opened: it tells the

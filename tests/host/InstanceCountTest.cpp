@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -57,4 +59,26 @@ TEST(HostInstances, OneFileChecksItsSettingsOnItsOwnInstancesAndABatchOnceBeside
     for (size_t i = 0; i < out.frames(); i += 37)
         for (int ch = 0; ch < 4; ++ch)
             ASSERT_EQ(out.at(i, ch), 1.5f * quad.at(i, ch ^ 1)) << i << " " << ch;
+}
+
+// An instance that cannot be made part way through a wide file (the sixth of 20) ends the run
+// with the reason, on the pool (whose workers wait for the instances they set up) as on one
+// thread, and leaves no output.
+TEST(HostInstances, AnInstanceThatCannotBeMadeEndsTheRunOnThePoolAsOnOneThread)
+{
+    TempFolder folder;
+    writeAudio(folder / "wide.wav", makeSignal(2000, 40, 44100));
+    ASSERT_EQ(setenv("TEST_PLUGIN_INSTANCES", "5", 1), 0);
+    for (const char* threads : {"1", "4"})
+    {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        const HostResult result =
+            runHost({"process", TEST_COUNTING_PLUGIN, (folder / "wide.wav").string(),
+                     (folder / "out.wav").string(), "--threads", threads});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("returned no effect"), std::string::npos) << result.err;
+        EXPECT_EQ(madeInstances(result.err), 5);
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
+    }
+    unsetenv("TEST_PLUGIN_INSTANCES");
 }

@@ -4,11 +4,13 @@
 // Normal passes L and R, Swap crosses them, Mono gives both their mean; Level scales by 0 to
 // 2. With one input, the outputs are level * in and -level * in. With TEST_SIDE_CHAIN it has
 // two inputs and one output, as compressors with a side chain have: out = level * in0 + in1.
-// With TEST_COUNT_INSTANCES the entry point says on standard error each time it makes one.
+// With TEST_COUNT_INSTANCES the entry point says on standard error each time it makes one, and
+// makes no more than TEST_PLUGIN_INSTANCES says, when set.
 #include "vst/AudioEffectX.h"
 #include "vst/Constants.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -131,6 +133,11 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     if (!host || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
 #ifdef TEST_COUNT_INSTANCES
+    static int s_nMade = 0;
+    const char* limit = std::getenv("TEST_PLUGIN_INSTANCES");
+    if (limit && s_nMade >= std::atoi(limit))
+        return nullptr;
+    ++s_nMade;
     std::fputs("test plug-in: an instance made\n", stderr);
 #endif
     return (new CTestStereo(host))->getAeffect();
