@@ -92,11 +92,11 @@ bool isFloatWav(int format)
 }
 } // namespace
 
-// Standard output written strictly forward. An encoder that goes back to finish its header
-// (FLAC) would, on a pipe that libsndfile pretends to seek, write that header again at the
-// end; here what it writes away from the end is dropped, and the stream stays as it was. An
-// Ogg stream's pages get serial numbers by their order on the way (libsndfile draws them from
-// the clock).
+// A pipe (standard output or a named one) written strictly forward. An encoder that goes back to
+// finish its header (FLAC) would, on a pipe that libsndfile pretends to seek, write that header
+// again at the end; here what it writes away from the end is dropped, and the stream stays as it
+// was. An Ogg stream's pages get serial numbers by their order on the way (libsndfile draws them
+// from the clock).
 struct CSoundFile::Stream
 {
     int fd = -1;
@@ -231,8 +231,9 @@ CSoundFile CSoundFile::openForReading(const std::string& path, const RawLayout& 
     {
         if (pSpool)
             std::fclose(pSpool);
+        const int nError = sf_error(nullptr);
         std::string message = "cannot read audio file " + name + ": " + sf_strerror(nullptr);
-        if (!raw.isSet())
+        if (!raw.isSet() && nError == SF_ERR_UNRECOGNISED_FORMAT)
             message += " (audio without a header needs --raw RATE:CHANNELS:FORMAT)";
         throw CHostError(message);
     }
