@@ -56,6 +56,11 @@ TEST_F(HostFormats, EveryTypeIsTheOneAskedForAndComesOutTheSameOnEveryRun)
                 first = bytes(at(type.name));
             else
                 EXPECT_TRUE(bytes(at(type.name)) == first) << "the second run wrote other bytes";
+            // Two runs in one second would share a time stamp: no peak chunk holds one.
+            const std::string head(first.begin(),
+                                   first.begin() + long(std::min<size_t>(first.size(), 512)));
+            EXPECT_EQ(head.find("PEAK"), std::string::npos);
+            EXPECT_EQ(head.find("peak"), std::string::npos);
             std::filesystem::remove(at(type.name));
         }
     }
@@ -115,6 +120,10 @@ TEST_F(HostFormats, ChannelMapAndExtensibleHeaderStay)
          {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT},
          0xfffe,
          0x3},
+        {SF_FORMAT_WAVEX | SF_FORMAT_FLOAT,
+         {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT},
+         0xfffe,
+         0x3},
         {SF_FORMAT_WAV | SF_FORMAT_PCM_24, {}, 1, 0},
     };
     for (const LayoutCase& layout : cases)
@@ -130,8 +139,12 @@ TEST_F(HostFormats, ChannelMapAndExtensibleHeaderStay)
         EXPECT_EQ(info.format, layout.format);
         EXPECT_EQ(map, layout.map);
         const std::vector<unsigned char> data = bytes(at("out.wav"));
+        ASSERT_EQ(host("process --passthrough " + at("in.wav") + " " + at("out.wav")).exitCode, 0);
+        EXPECT_TRUE(bytes(at("out.wav")) == data) << "the second run wrote other bytes";
         const auto chunks = riffChunks(data);
         ASSERT_FALSE(chunks.empty());
+        for (const auto& chunk : chunks)
+            EXPECT_NE(chunk.first, "PEAK"); // it holds the time of writing
         ASSERT_EQ(chunks[0].first, "fmt ");
         const size_t fmt = chunks[0].second;
         EXPECT_EQ(data[fmt] | data[fmt + 1] << 8, layout.tag);
