@@ -9,6 +9,7 @@
 #include <lv2/atom/atom.h>
 
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -56,21 +57,14 @@ protected:
     Lv2World m_world;
 };
 
-std::vector<float> render(Lv2TestInstance& lv2, size_t blocks)
+// Blocks of the test signal through one block call of an effect.
+std::vector<float> render(size_t blocks,
+                          const std::function<void(const float*, float*, uint32_t)>& process)
 {
     const std::vector<float> in = testSignal(blocks * kBlock);
     std::vector<float> out(in.size());
     for (size_t b = 0; b < blocks; ++b)
-        lv2.run(in.data() + b * kBlock, out.data() + b * kBlock, kBlock);
-    return out;
-}
-
-std::vector<float> render(VstReference& vst, size_t blocks)
-{
-    const std::vector<float> in = testSignal(blocks * kBlock);
-    std::vector<float> out(in.size());
-    for (size_t b = 0; b < blocks; ++b)
-        vst.process(in.data() + b * kBlock, out.data() + b * kBlock, kBlock);
+        process(in.data() + b * kBlock, out.data() + b * kBlock, kBlock);
     return out;
 }
 } // namespace
@@ -151,7 +145,9 @@ TEST_F(Lv2StateTest, RestoredProgramSoundsAsTheVstLibraryAfterTheSameChunk)
     vst.setProgram(4);
     vst.setBank(bank);
     vst.resume();
-    EXPECT_EQ(render(lv2, 30), render(vst, 30));
+    EXPECT_EQ(render(30, [&](const float* in, float* out, uint32_t n) { lv2.run(in, out, n); }),
+              render(30, [&](const float* in, float* out, uint32_t n)
+                     { vst.process(in, out, static_cast<int32_t>(n)); }));
     EXPECT_EQ(saved(lv2).at(bankKey()).bytes, bank);
 }
 
