@@ -161,6 +161,7 @@ class Lv2ApplyTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_NE(m_world.plugin(), nullptr); }
+    static void TearDownTestSuite() { std::filesystem::remove_all(folder()); }
     Lv2World m_world;
 };
 } // namespace
