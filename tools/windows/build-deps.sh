@@ -177,13 +177,14 @@ fi
 
 if [ ! -f "$deps/lame.done" ]; then
     fetch lame
-    # Autotools only: the encoder library and its header.
+    # Autotools only, with the toolchain file's compiler: the encoder library and its header.
     say "building lame"
     src=$(source_dir lame)
     work=$deps/work/lame
     rm -rf "$work" && mkdir -p "$work"
     if ! (cd "$work" &&
-          "$src/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" --disable-shared \
+          "$src/configure" --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+              --prefix="$prefix" --disable-shared \
               --enable-static --disable-frontend --disable-decoder --disable-gtktest \
               --disable-analyzer-hooks &&
           make -j "$jobs" -C libmp3lame install &&
