@@ -44,6 +44,10 @@ elves=()
 while IFS= read -r -d '' file; do
     cmp -s -n 4 <(printf '\177ELF') "$file" && elves+=("${file#"$work/src/"}")
 done < <(find "$stage/usr" -type f -print0)
+# Every binary stripped as Debian strips them (the LV2 bundle is installed as a folder, which
+# cmake --install --strip leaves as it is).
+(cd "$work/src" && strip --remove-section=.comment --remove-section=.note --strip-unneeded \
+    "${elves[@]}")
 linked=$(cd "$work/src" && dpkg-shlibdeps -O "${elves[@]}" |
          sed -n 's/^shlibs:Depends=//p')
 depends=$linked

@@ -91,6 +91,15 @@ same "undulo-host --version" "undulo-host $version" \
     "$("$scratch/root/usr/bin/undulo-host" --version)"
 check_info "undulo-host info on the packaged plug-in" \
     "$("$scratch/root/usr/bin/undulo-host" info "$scratch/root/usr/lib/vst/Undulo.so")"
+if [ -d "$scratch/root/usr/lib/lv2/Undulo.lv2" ]; then
+    # The packaged (stripped) LV2 library instantiated and run by lilv on a short silence.
+    /usr/bin/python3 -c 'import sys, wave
+w = wave.open(sys.argv[1], "wb"); w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100)
+w.writeframes(bytes(2 * 4410)); w.close()' "$scratch/silence.wav"
+    LV2_PATH=$scratch/root/usr/lib/lv2 lv2apply -i "$scratch/silence.wav" -o "$scratch/lv2.wav" \
+        urn:velmora:undulo >/dev/null 2>&1 && [ -s "$scratch/lv2.wav" ] ||
+        fail "lv2apply does not run the packaged LV2 bundle"
+fi
 
 echo "-- $zip"
 [ -f "$zip" ] || { echo "FAILED: $zip is missing" >&2; exit 1; }
