@@ -299,3 +299,19 @@ TEST_F(HostToolTest, HugeInputSamplesLeaveTheOutputFinite)
         nonFinite += std::isfinite(v) ? 0 : 1;
     EXPECT_EQ(nonFinite, 0u);
 }
+
+TEST_F(HostToolTest, ListShowsThePlugInAndSkipsOneThatCrashes)
+{
+    // Each library is loaded in a child (a fork, or a child undulo-host on Windows).
+    const std::filesystem::path plugin(UNDULO_PLUGIN_PATH);
+    const std::filesystem::path crash(UNDULO_CRASH_PLUGIN_PATH);
+    std::filesystem::copy_file(plugin, m_dir / plugin.filename());
+    std::filesystem::copy_file(crash, m_dir / ("crash" + crash.extension().string()));
+    std::string out;
+    ASSERT_EQ(run(std::string(UNDULO_HOST_PATH) + " list " + utf8(m_dir), &out), 0) << out;
+    for (const char* expected :
+         {"  Name: Undulo\n  Vendor: Velmora International\n  Unique ID: UDL1 (0x55444C31)\n"
+          "  Inputs: 1, outputs: 1\n  Editor: yes\n",
+          "crashed while loading", "1 plug-in found, 1 skipped\n"})
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+}

@@ -2,8 +2,6 @@
 // point that returns no effect, an effect with a wrong magic, and an entry point that crashes.
 #include "vst/AEffect.h"
 
-#include <csignal>
-
 #if defined(BROKEN_NULL_EFFECT)
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback)
 {
@@ -22,7 +20,9 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
 #elif defined(BROKEN_CRASH)
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback)
 {
-    std::raise(SIGSEGV);
+    // A write through a null pointer, as a broken plug-in makes it.
+    static volatile int* volatile pNowhere = nullptr;
+    *pNowhere = 1;
     return nullptr;
 }
 #else
