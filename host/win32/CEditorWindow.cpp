@@ -2,6 +2,7 @@
 
 #include "host/CHostError.h"
 #include "host/PngFile.h"
+#include "host/win32/WideText.h"
 
 #include <windows.h>
 
@@ -28,16 +29,6 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
-}
-
-std::wstring toWide(const std::string& text)
-{
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
-    if (size > 0)
-        ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
-    wide.resize(size > 0 ? static_cast<std::size_t>(size - 1) : 0);
-    return wide;
 }
 } // namespace
 

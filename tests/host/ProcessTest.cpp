@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
+#include <sstream>
 #include <string>
 
 namespace
@@ -44,6 +45,46 @@ protected:
 
     TempFolder m_folder;
 };
+
+// "0:07", "12:34": minutes and two digits of seconds.
+bool isClock(const std::string& text)
+{
+    const size_t nColon = text.find(':');
+    if (nColon == std::string::npos || nColon == 0 || text.size() - nColon != 3)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != nColon && !std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+// Whether a redraw of the bar ends in "M:SS elapsed, M:SS left" (kind " left") or is the last
+// one, "100% M:SS elapsed" (kind "100%").
+bool showsTimes(const std::string& out, const std::string& kind)
+{
+    size_t nStart = 0;
+    while (nStart < out.size())
+    {
+        size_t nEnd = out.find_first_of("\r\n", nStart);
+        if (nEnd == std::string::npos)
+            nEnd = out.size();
+        const std::string line = out.substr(nStart, nEnd - nStart);
+        nStart = nEnd + 1;
+        const size_t nPercent = line.find("% ");
+        if (nPercent == std::string::npos)
+            continue;
+        std::istringstream words(line.substr(nPercent + 2));
+        std::string elapsed, word, left, last;
+        words >> elapsed >> word >> left >> last;
+        if (kind == " left" && isClock(elapsed) && word == "elapsed," && isClock(left) &&
+            last == "left")
+            return true;
+        if (kind == "100%" && nPercent >= 3 && line.compare(nPercent - 3, 5, "100% ") == 0 &&
+            isClock(elapsed) && word == "elapsed" && left.empty())
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 TEST_F(HostProcess, LatencyIsTrimmedAndTheTailFlushedForEveryBlockSize)
@@ -261,11 +302,8 @@ TEST_F(HostProcess, ProgressBarOnlyOnATerminalForLongFiles)
     EXPECT_NE(terminal.out.find("processing ["), std::string::npos) << terminal.out;
     EXPECT_NE(terminal.out.find("100%"), std::string::npos) << terminal.out;
     // Each redraw tells the time taken and, until the end, the time left.
-    EXPECT_TRUE(std::regex_search(
-        terminal.out, std::regex("\\] +[0-9]+% [0-9]+:[0-9]{2} elapsed, [0-9]+:[0-9]{2} left")))
-        << terminal.out;
-    EXPECT_TRUE(std::regex_search(terminal.out, std::regex("100% [0-9]+:[0-9]{2} elapsed\r?\n$")))
-        << terminal.out;
+    EXPECT_TRUE(showsTimes(terminal.out, " left")) << terminal.out;
+    EXPECT_TRUE(showsTimes(terminal.out, "100%")) << terminal.out;
     expectScaled(longSignal, readAudio(m_folder / "out.wav"), 1.0f);
 
     // A narrow terminal: every redraw fits in one line, so the bar never wraps onto new ones.
