@@ -78,6 +78,7 @@ int CListCommand::run(const std::vector<std::string>& args)
     if (arguments.has("probe"))
     {
         arguments.expectPositional(0, "--probe FILE and nothing else");
+        prepareProbeProcess();
         const std::string answer = probeAnswer(arguments.get("probe"));
         std::fflush(stdout);
         std::fwrite(answer.data(), 1, answer.size(), stdout);

@@ -33,6 +33,9 @@ bool readProbeAnswer(const std::string& text, ProbeOutcome& outcome);
 
 // Loads path in a child process and answers what the child found or how it failed.
 ProbeOutcome probePlugin(const std::string& path);
+// Sets up the child process before it loads the library: on Windows a crash then ends it at
+// once, without an error box or a debugger.
+void prepareProbeProcess();
 
 // The folders searched when none is named: VST_PATH and LXVST_PATH, then the usual places of
 // the system (on Linux ~/.vst, ~/.lxvst, /usr/lib/vst, /usr/local/lib/vst and their lxvst

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,13 @@ void writeAll(int fd, const std::string& text)
 
 [[noreturn]] void runChild(const std::string& path, int answer)
 {
+    // The parent takes Ctrl+C and termination on a thread of its own, with the signals blocked
+    // elsewhere; the child has no such thread, so they end it as they would any program.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int nSignal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, nSignal);
+    ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     // What the plug-in prints must not mix with the list.
     const int quiet = ::open("/dev/null", O_WRONLY);
     if (quiet >= 0)
@@ -144,6 +152,9 @@ std::vector<std::string> standardPluginFolders()
         folders.push_back(folder);
     return folders;
 }
+
+// The forked child needs nothing more.
+void prepareProbeProcess() {}
 
 const char* pluginExtension()
 {

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace
 {
@@ -52,6 +51,12 @@ std::wstring ownPath()
     }
 }
 
+LONG WINAPI endOnCrash(EXCEPTION_POINTERS* exception)
+{
+    ::TerminateProcess(::GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 std::string environment(const wchar_t* name)
 {
     const wchar_t* value = _wgetenv(name);
@@ -89,23 +94,39 @@ ProbeOutcome probePlugin(const std::string& path)
         throw CHostError("cannot start a process to load plug-ins");
     }
 
-    // Read beside the wait, so that a child that prints much never blocks on a full pipe.
+    // Read while waiting, so that a child that prints much never blocks on a full pipe. The
+    // end of the child, not the end of the pipe, ends the reading: a process that the child
+    // started (a debugger on a crash) may hold the pipe open long after.
     std::string text;
-    std::thread reader(
-        [&text, readEnd]
-        {
-            char buffer[4096];
-            DWORD n = 0;
-            while (::ReadFile(readEnd, buffer, sizeof(buffer), &n, nullptr) && n > 0)
-                text.append(buffer, n);
-        });
-    const bool bHung = ::WaitForSingleObject(process.hProcess, kProbeMilliseconds) != WAIT_OBJECT_0;
-    if (bHung)
+    const auto readWhatIsThere = [&text, readEnd]
     {
-        ::TerminateProcess(process.hProcess, 1);
-        ::WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD nReady = 0;
+        char buffer[4096];
+        while (::PeekNamedPipe(readEnd, nullptr, 0, nullptr, &nReady, nullptr) && nReady > 0)
+        {
+            DWORD n = 0;
+            if (!::ReadFile(readEnd, buffer,
+                            nReady < sizeof(buffer) ? nReady : DWORD(sizeof(buffer)), &n,
+                            nullptr) ||
+                n == 0)
+                return;
+            text.append(buffer, n);
+        }
+    };
+    const ULONGLONG start = ::GetTickCount64();
+    bool bHung = false;
+    while (::WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT)
+    {
+        readWhatIsThere();
+        if (::GetTickCount64() - start > kProbeMilliseconds)
+        {
+            bHung = true;
+            ::TerminateProcess(process.hProcess, 1);
+            ::WaitForSingleObject(process.hProcess, INFINITE);
+            break;
+        }
     }
-    reader.join();
+    readWhatIsThere();
     DWORD exitCode = 0;
     ::GetExitCodeProcess(process.hProcess, &exitCode);
     ::CloseHandle(process.hThread);
@@ -158,6 +179,14 @@ std::vector<std::string> standardPluginFolders()
                 folders.push_back(base + folder);
     }
     return folders;
+}
+
+void prepareProbeProcess()
+{
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    // Not every system honours the error mode (Wine starts its debugger, which may wait for
+    // a click): a crash that nothing handles ends the process with the exception's code.
+    ::SetUnhandledExceptionFilter(&endOnCrash);
 }
 
 const char* pluginExtension()
