@@ -163,6 +163,21 @@ Placed findWindowOfSize(TestDisplay& display, xcb_window_t root, int width, int 
     return {};
 }
 
+// The top-level windows that are on the screen.
+size_t viewableChildren(TestDisplay& display, xcb_window_t root)
+{
+    xcb_connection_t* c = display.connection();
+    size_t count = 0;
+    for (xcb_window_t window : display.childrenOf(root))
+    {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        count += attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+    }
+    return count;
+}
+
 // The editor's own picture as undulo-host shows it through the VST library.
 std::vector<std::uint8_t> vstPicture(const std::string& file, const std::string& options,
                                      int& width, int& height)
@@ -226,17 +241,25 @@ TEST(Lv2JalvUi, EditorDrawsInJalvAndTriangleReachesTheShapePort)
         },
         5s));
 
-    // jalv saves its port values as a preset: Presets, Save Preset..., a name, Save.
-    display.moveTo(editor.x + width / 2, editor.y - 10);
-    display.sync();
-    std::this_thread::sleep_for(200ms);
-    for (const char* key : {"F10", "Right", "Down", "Return"})
+    // jalv saves its port values as a preset: Presets, Save Preset..., a name, Save. The keys
+    // go to the window under the pointer; a slow machine gets the menu keys again.
+    const size_t windowsBefore = viewableChildren(display, root);
+    bool dialogOpen = false;
+    for (int attempt = 0; attempt < 3 && !dialogOpen; ++attempt)
     {
-        display.tap(key);
-        std::this_thread::sleep_for(300ms);
+        display.moveTo(editor.x + width / 2, editor.y - 10);
+        display.sync();
+        std::this_thread::sleep_for(200ms);
+        for (const char* key : {"Escape", "F10", "Right", "Down", "Return"})
+        {
+            display.tap(key);
+            std::this_thread::sleep_for(300ms);
+        }
+        dialogOpen = waitFor([&] { return viewableChildren(display, root) > windowsBefore; }, 5s);
     }
-    // The dialog opens at the screen's corner; the keys go to the window under the pointer.
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(dialogOpen) << "jalv opened no dialog";
+    // The dialog opens at the screen's corner.
+    std::this_thread::sleep_for(500ms);
     display.moveTo(400, 300);
     display.sync();
     std::this_thread::sleep_for(200ms);
@@ -248,7 +271,7 @@ TEST(Lv2JalvUi, EditorDrawsInJalvAndTriangleReachesTheShapePort)
     display.key("Alt_L", false);
     display.sync();
     const std::string preset = (home / "Undulo_probe.preset.lv2" / "probe.ttl").string();
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(preset); }, 5s))
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(preset); }, 10s))
         << "jalv saved no preset; jalv says:\n"
         << readText((home / "jalv.log").string());
     std::this_thread::sleep_for(200ms);
