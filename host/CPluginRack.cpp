@@ -8,8 +8,6 @@
 #include "host/Names.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <utility>
 
 namespace
@@ -141,62 +139,13 @@ void CPluginRack::makeInstances(CPluginLibrary& library, std::unique_ptr<CPlugin
         setUp(*slot.plugin);
         slot.plugin->resume();
     };
-    if (!m_pool)
+    // One instance at a time on this thread, made, set up and resumed: a host may not assume
+    // that a plug-in's entry point, effOpen or resume can run on two instances at once.
+    for (const auto& pSlot : m_slots)
     {
-        for (const auto& pSlot : m_slots)
-        {
-            make(*pSlot);
-            prepare(*pSlot);
-        }
-        return;
+        make(*pSlot);
+        prepare(*pSlot);
     }
-    // The instances are made one at a time on this thread (not every entry point can be
-    // entered twice); each is set up and resumed on the worker that will run it as soon as it
-    // is made, beside the making of the next ones (opening and resuming are most of an
-    // instance's cost: its memory is allocated and cleared).
-    std::mutex mutex;
-    std::condition_variable madeOne;
-    size_t nMade = 0;
-    bool bMakingFailed = false;
-    const auto nWorkers = static_cast<size_t>(m_pool->getWorkerCount());
-    m_pool->runRound(
-        [&](int worker)
-        {
-            if (worker == 0)
-            {
-                try
-                {
-                    for (size_t s = 0; s < m_slots.size(); ++s)
-                    {
-                        make(*m_slots[s]);
-                        {
-                            const std::lock_guard<std::mutex> lock(mutex);
-                            nMade = s + 1;
-                        }
-                        madeOne.notify_all();
-                    }
-                }
-                catch (...)
-                {
-                    {
-                        const std::lock_guard<std::mutex> lock(mutex);
-                        bMakingFailed = true;
-                    }
-                    madeOne.notify_all();
-                    throw;
-                }
-            }
-            for (size_t s = static_cast<size_t>(worker); s < m_slots.size(); s += nWorkers)
-            {
-                {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    madeOne.wait(lock, [&] { return bMakingFailed || nMade > s; });
-                    if (nMade <= s)
-                        return;
-                }
-                prepare(*m_slots[s]);
-            }
-        });
 }
 
 void CPluginRack::forEachSlotOnItsWorker(const std::function<void(Slot&)>& task)
