@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,3 +316,40 @@ TEST_F(HostToolTest, ListShowsThePlugInAndSkipsOneThatCrashes)
           "crashed while loading", "1 plug-in found, 1 skipped\n"})
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
 }
+
+#ifdef _WIN32
+TEST_F(HostToolTest, EditorWindowTakesTheEditorsSizeOnceOpenAndFollowsItsResizes)
+{
+    // Both editors say 200 x 100 before they open and are 320 x 240 once open; the second
+    // grows to 480 x 260 after a few idles and asks the host to follow. The picture is the
+    // window's inside.
+    const struct
+    {
+        const char* plugin;
+        std::uint32_t width;
+        std::uint32_t height;
+    } cases[] = {{TEST_EDITOR_SIZE_PLUGIN, 320, 240}, {TEST_EDITOR_GROWS_PLUGIN, 480, 260}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.plugin);
+        const std::string png = utf8(m_dir / "editor.png");
+        std::string out;
+        ASSERT_EQ(run(std::string(UNDULO_HOST_PATH) + " editor " + c.plugin + " --screenshot " +
+                          png + " --after 700",
+                      &out),
+                  0)
+            << out;
+        std::ifstream file(m_dir / "editor.png", std::ios::binary);
+        unsigned char header[24] = {};
+        file.read(reinterpret_cast<char*>(header), sizeof(header));
+        ASSERT_TRUE(file.good());
+        const auto bigEndian = [&header](int at)
+        {
+            return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+                   std::uint32_t(header[at + 2]) << 8 | std::uint32_t(header[at + 3]);
+        };
+        EXPECT_EQ(bigEndian(16), c.width);
+        EXPECT_EQ(bigEndian(20), c.height);
+    }
+}
+#endif
