@@ -26,7 +26,8 @@ namespace
 {
 using namespace std::chrono_literals;
 
-// A child process with its own environment additions; killed when it goes.
+// A child process with its own environment additions, in a process group of its own; the whole
+// group is ended when it goes, so that a host stuck on its way out is not left behind.
 class ChildProcess
 {
 public:
@@ -37,6 +38,7 @@ public:
         m_pid = fork();
         if (m_pid != 0)
             return;
+        setpgid(0, 0);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         FILE* log = std::fopen(logFile.c_str(), "w");
@@ -56,14 +58,12 @@ public:
     {
         if (m_pid <= 0)
             return;
-        kill(m_pid, SIGTERM);
-        for (int i = 0; i < 50 && waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
+        kill(-m_pid, SIGTERM);
+        for (int i = 0; i < 100 && waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(20ms);
-        if (waitpid(m_pid, nullptr, WNOHANG) == 0)
-        {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
+        // Whatever of the group is still there, the child itself included.
+        kill(-m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
     }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -71,6 +71,17 @@ public:
 
 private:
     pid_t m_pid = -1;
+};
+
+// A folder of the test's own, removed with everything in it when the test ends.
+struct TemporaryFolder
+{
+    explicit TemporaryFolder(std::filesystem::path where) : path(std::move(where))
+    {
+        std::filesystem::create_directories(path);
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
 };
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
@@ -194,9 +205,9 @@ TEST(Lv2JalvUi, EditorDrawsInJalvAndTriangleReachesTheShapePort)
 {
     XvfbServer xvfb(1600, 1200);
     ASSERT_TRUE(xvfb.isRunning());
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("undulo-jalv-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
+    const TemporaryFolder folder(std::filesystem::temp_directory_path() /
+                                 ("undulo-jalv-" + std::to_string(getpid())));
+    const std::filesystem::path& home = folder.path;
 
     int width = 0;
     int height = 0;
@@ -281,5 +292,4 @@ TEST(Lv2JalvUi, EditorDrawsInJalvAndTriangleReachesTheShapePort)
         << text;
     EXPECT_TRUE(jalv.isRunning());
     display.closeInput();
-    std::filesystem::remove_all(home);
 }
