@@ -15,10 +15,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -174,6 +174,17 @@ Placed findWindowOfSize(TestDisplay& display, xcb_window_t root, int width, int 
     return {};
 }
 
+// The value that a saved preset gives a port, as written.
+std::string presetValue(const std::string& text, const std::string& symbol)
+{
+    const size_t port = text.find("lv2:symbol \"" + symbol + "\"");
+    const size_t value = port == std::string::npos ? port : text.find("pset:value ", port);
+    if (value == std::string::npos)
+        return "";
+    const size_t start = value + std::strlen("pset:value ");
+    return text.substr(start, text.find_first_of(" \n\t;]", start) - start);
+}
+
 // The top-level windows that are on the screen.
 size_t viewableChildren(TestDisplay& display, xcb_window_t root)
 {
@@ -287,9 +298,7 @@ TEST(Lv2JalvUi, EditorDrawsInJalvAndTriangleReachesTheShapePort)
         << readText((home / "jalv.log").string());
     std::this_thread::sleep_for(200ms);
     const std::string text = readText(preset);
-    EXPECT_TRUE(
-        std::regex_search(text, std::regex("lv2:symbol \"lfoShape\" ;\\s*pset:value 2\\.0")))
-        << text;
+    EXPECT_EQ(presetValue(text, "lfoShape"), "2.0") << text;
     EXPECT_TRUE(jalv.isRunning());
     display.closeInput();
 }
