@@ -51,6 +51,16 @@ void printAutomation(CPluginInstance& plugin, const Automation& automation)
     std::fflush(stdout);
 }
 
+struct ListenersReset
+{
+    CPluginInstance& plugin;
+    ~ListenersReset()
+    {
+        plugin.setAutomationListener(nullptr);
+        plugin.setSizeWindowListener(nullptr);
+    }
+};
+
 // The editor's size, asked before and (for plug-ins that know it only then) after opening.
 bool editorSize(CPluginInstance& plugin, int& width, int& height)
 {
@@ -116,6 +126,9 @@ int CEditorCommand::run(const std::vector<std::string>& args)
     // The editor may resize itself at any time, and asks the host to follow.
     plugin->setSizeWindowListener([&window](int32_t newWidth, int32_t newHeight)
                                   { return window.resize(newWidth, newHeight); });
+    // The listeners go before what they reach, however the command ends (the effect is closed
+    // after the window is gone).
+    const ListenersReset reset{*plugin};
     if (plugin->dispatch(effEditOpen, 0, 0, window.getHandle()) == 0)
         throw CHostError("the plug-in did not open its editor");
     // Many editors know their real size only once open.
@@ -149,8 +162,6 @@ int CEditorCommand::run(const std::vector<std::string>& args)
         std::this_thread::sleep_until(next);
     }
     plugin->dispatch(effEditClose);
-    plugin->setAutomationListener(nullptr);
-    plugin->setSizeWindowListener(nullptr);
     if (window.hasLostDisplay())
         throw CHostError("lost the connection to the X server");
     return exitCode;
