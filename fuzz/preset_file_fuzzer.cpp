@@ -21,7 +21,6 @@ namespace
 {
 constexpr int32_t kParams = 6;
 constexpr int32_t kPrograms = 10;
-constexpr size_t kNameField = 28;
 // The VstPatchChunkInfo that the load opcodes get.
 constexpr size_t kPatchChunkInfoSize = 64;
 
@@ -52,8 +51,8 @@ intptr_t dispatch(AEffect* effect, int32_t opcode, int32_t /*index*/, intptr_t v
         fake.program = static_cast<int32_t>(value);
         return 0;
     case effSetProgramName:
-        // The name is the file's 28-byte field at most, terminated.
-        if (strnlen(static_cast<const char*>(ptr), kNameField + 1) > kNameField)
+        // A program name of the published size at most, terminated.
+        if (strnlen(static_cast<const char*>(ptr), kVstMaxProgNameLen) >= kVstMaxProgNameLen)
             __builtin_trap();
         return 0;
     case effSetChunk:

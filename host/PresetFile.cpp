@@ -248,9 +248,12 @@ void applyProgram(CPluginInstance& plugin, const ProgramRecord& record,
                         const_cast<unsigned char*>(bytes.data() + record.chunkOffset));
         return;
     }
-    std::vector<char> name(record.name.begin(), record.name.end());
-    name.resize(name.size() + 1 < kNameSize ? kNameSize : name.size() + 1, 0);
-    plugin.dispatch(effSetProgramName, 0, 0, name.data());
+    // The file's field holds 27 characters, a plug-in's program name only
+    // kVstMaxProgNameLen - 1: plug-ins copy it into a field of that size.
+    char name[kNameSize] = {};
+    std::memcpy(name, record.name.data(),
+                std::min(record.name.size(), static_cast<size_t>(kVstMaxProgNameLen - 1)));
+    plugin.dispatch(effSetProgramName, 0, 0, name);
     for (size_t i = 0; i < record.values.size(); ++i)
         plugin.setParameter(static_cast<int32_t>(i), record.values[i]);
 }

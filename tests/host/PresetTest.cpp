@@ -153,3 +153,17 @@ TEST_F(HostPresets, ForeignAndDamagedFilesAreRefusedAndChangeNothing)
     EXPECT_NE(wrongName.err.find("OUT must end in .fxp (one program) or .fxb (a bank)"),
               std::string::npos);
 }
+
+TEST_F(HostPresets, LongProgramNamesAreCutToThePluginsLimit)
+{
+    // The file's field holds 27 characters and its NUL; a plug-in's name holds 23 and its NUL.
+    std::string program = save("good.fxp", {});
+    const std::string longName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0";
+    program.replace(28, 28, longName + '\0');
+    write("long.fxp", program);
+    const HostResult result = runHost(
+        {"preset", TEST_STEREO_PLUGIN, m_folder / "saved.fxp", "--preset", m_folder / "long.fxp"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readFile(m_folder / "saved.fxp").substr(28, 28),
+              longName.substr(0, 23) + std::string(5, '\0'));
+}

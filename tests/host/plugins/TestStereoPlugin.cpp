@@ -94,9 +94,13 @@ public:
             std::snprintf(text, kVstMaxParamStrLen, "%.3f", current().values[1] * 2.0f);
     }
 
+    // Like many plug-ins, this one trusts the host to keep to the published limit; a longer
+    // name ends it at once instead of running past its field.
     void setProgramName(const char* name) override
     {
-        std::snprintf(current().name, sizeof(current().name), "%s", name);
+        if (std::strlen(name) >= sizeof(current().name))
+            std::abort();
+        std::strcpy(current().name, name);
     }
     void getProgramName(char* name) override
     {
