@@ -74,35 +74,42 @@ int precisionOf(int subtype)
     }
 }
 
+// One of this build of libsndfile's tables: its major formats (SFC_GET_FORMAT_MAJOR_COUNT,
+// SFC_GET_FORMAT_MAJOR) or its sample formats (the SUBTYPE commands).
+std::vector<SF_FORMAT_INFO> formatTable(int countCommand, int entryCommand)
+{
+    int nCount = 0;
+    sf_command(nullptr, countCommand, &nCount, sizeof(nCount));
+    std::vector<SF_FORMAT_INFO> table(static_cast<size_t>(std::max(nCount, 0)));
+    for (int i = 0; i < nCount; ++i)
+    {
+        SF_FORMAT_INFO& info = table[static_cast<size_t>(i)];
+        info.format = i;
+        sf_command(nullptr, entryCommand, &info, sizeof(info));
+    }
+    return table;
+}
+
+std::vector<SF_FORMAT_INFO> subtypeTable()
+{
+    return formatTable(SFC_GET_FORMAT_SUBTYPE_COUNT, SFC_GET_FORMAT_SUBTYPE);
+}
+
 // The major formats this build of libsndfile writes, with their table extensions.
 std::vector<std::pair<int, std::string>> builtMajorFormats()
 {
     std::vector<std::pair<int, std::string>> formats;
-    int nCount = 0;
-    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &nCount, sizeof(nCount));
-    for (int i = 0; i < nCount; ++i)
-    {
-        SF_FORMAT_INFO info = {};
-        info.format = i;
-        sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof(info));
+    for (const SF_FORMAT_INFO& info : formatTable(SFC_GET_FORMAT_MAJOR_COUNT, SFC_GET_FORMAT_MAJOR))
         formats.emplace_back(info.format & SF_FORMAT_TYPEMASK,
                              info.extension ? info.extension : "");
-    }
     return formats;
 }
 
 bool isBuiltSubtype(int subtype)
 {
-    int nCount = 0;
-    sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &nCount, sizeof(nCount));
-    for (int i = 0; i < nCount; ++i)
-    {
-        SF_FORMAT_INFO info = {};
-        info.format = i;
-        sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &info, sizeof(info));
+    for (const SF_FORMAT_INFO& info : subtypeTable())
         if ((info.format & SF_FORMAT_SUBMASK) == subtype)
             return true;
-    }
     return false;
 }
 
@@ -282,16 +289,9 @@ int chooseOutputFormat(const std::string& path, const FormatRequest& request, in
                              " samples, fewer bits than the input has; ask for one with --bits",
                          CHostError::kUsage);
     // A coded type (ogg, mp3): its own coding.
-    int nCount = 0;
-    sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &nCount, sizeof(nCount));
-    for (int i = 0; i < nCount; ++i)
-    {
-        SF_FORMAT_INFO info = {};
-        info.format = i;
-        sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &info, sizeof(info));
+    for (const SF_FORMAT_INFO& info : subtypeTable())
         if (isWritable(nMajor | info.format, channels, sampleRate))
             return nMajor | info.format;
-    }
     throw CHostError("no sample format of a " + typeName + " file holds " +
                          counted(channels, "channel") + " at " + std::to_string(sampleRate) + " Hz",
                      CHostError::kUsage);
