@@ -1,5 +1,7 @@
 #include "host/HostSystem.h"
 
+#include "host/posix/WriteAll.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -73,14 +75,7 @@ int errorTerminalColumns()
 
 void writeError(const std::string& text)
 {
-    size_t nDone = 0;
-    while (nDone < text.size())
-    {
-        const ssize_t nWritten = ::write(STDERR_FILENO, text.data() + nDone, text.size() - nDone);
-        if (nWritten <= 0)
-            return;
-        nDone += static_cast<size_t>(nWritten);
-    }
+    writeAll(STDERR_FILENO, text);
 }
 
 bool createNewFile(const std::string& path)

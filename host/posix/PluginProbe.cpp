@@ -3,6 +3,7 @@
 #include "host/PluginProbe.h"
 
 #include "host/CHostError.h"
+#include "host/posix/WriteAll.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,18 +23,6 @@ namespace
 {
 // A plug-in that has not answered by then is taken as hung.
 constexpr int kProbeSeconds = 20;
-
-void writeAll(int fd, const std::string& text)
-{
-    size_t nDone = 0;
-    while (nDone < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + nDone, text.size() - nDone);
-        if (n <= 0)
-            return;
-        nDone += static_cast<size_t>(n);
-    }
-}
 
 [[noreturn]] void runChild(const std::string& path, int answer)
 {
