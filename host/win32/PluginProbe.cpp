@@ -15,27 +15,6 @@ namespace
 // A plug-in that has not answered by then is taken as hung.
 constexpr DWORD kProbeMilliseconds = 20000;
 
-// One argument as CommandLineToArgvW reads it back: quoted, with the backslashes before a
-// quote (and before the closing quote) doubled.
-std::wstring quoted(const std::wstring& argument)
-{
-    std::wstring text = L"\"";
-    size_t nBackslashes = 0;
-    for (const wchar_t c : argument)
-    {
-        if (c == L'\\')
-        {
-            ++nBackslashes;
-            continue;
-        }
-        text.append(c == L'"' ? 2 * nBackslashes + 1 : nBackslashes, L'\\');
-        nBackslashes = 0;
-        text += c;
-    }
-    text.append(2 * nBackslashes, L'\\');
-    return text + L"\"";
-}
-
 std::wstring ownPath()
 {
     std::wstring path(MAX_PATH, L'\0');
@@ -79,7 +58,8 @@ ProbeOutcome probePlugin(const std::string& path)
     startup.hStdInput = nullptr;
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
-    std::wstring commandLine = quoted(ownPath()) + L" list --probe " + quoted(toWide(path));
+    std::wstring commandLine =
+        quotedArgument(ownPath()) + L" list --probe " + quotedArgument(toWide(path));
     // A crash ends the child without a dialog box (the mode is inherited).
     const UINT previousMode =
         ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "host/win32/WideText.h"
+
 #include <windows.h>
 #else
 #include <sys/wait.h>
@@ -29,27 +31,6 @@ inline std::wstring widen(const std::string& text)
     ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
     wide.resize(static_cast<std::size_t>(size > 0 ? size - 1 : 0));
     return wide;
-}
-
-// One argument as CommandLineToArgvW splits it again: quotes around it, backslashes doubled
-// where a quote follows them.
-inline std::wstring quoteArgument(const std::wstring& arg)
-{
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg)
-    {
-        if (c == L'\\')
-        {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(2 * backslashes, L'\\');
-    return quoted + L"\"";
 }
 
 // The arguments of a command line as the shell splits it (single quotes only).
@@ -96,7 +77,7 @@ inline ProgramResult runCommandLine(const std::string& command)
     ProgramResult result;
     std::wstring commandLine;
     for (const std::string& arg : args)
-        commandLine += (commandLine.empty() ? L"" : L" ") + quoteArgument(widen(arg));
+        commandLine += (commandLine.empty() ? L"" : L" ") + quotedArgument(widen(arg));
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
