@@ -2,8 +2,6 @@
 
 #include "toolkit/CBitmap.h"
 
-#include <cstring>
-
 CAnimLogKnob::CAnimLogKnob(const CRect& size, CControlListener* listener, int32_t tag,
                            int32_t images, int32_t imageHeight, CBitmap* filmStrip,
                            const CPoint& offset, float base)
@@ -38,11 +36,6 @@ void CAnimLogKnob::draw(CDrawContext* context)
             m_pBackground->draw(context, m_size, where);
     }
     setDirty(false);
-}
-
-bool CAnimLogKnob::isTypeOf(const char* type) const
-{
-    return (type && std::strcmp(type, "CAnimLogKnob") == 0) || CLogKnob::isTypeOf(type);
 }
 
 CView* CAnimLogKnob::newCopy() const

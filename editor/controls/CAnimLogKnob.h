@@ -13,7 +13,6 @@ public:
     ~CAnimLogKnob() override;
 
     void draw(CDrawContext* context) override;
-    bool isTypeOf(const char* type) const override;
     CView* newCopy() const override;
 
     // Vertical offset in the strip of the image shown for the current position.

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <typeinfo>
 
 namespace
 {
@@ -80,7 +81,8 @@ TEST_F(ControlsTest, CopiesKeepClassGeometryValueRangeAndSettings)
 
         auto* copy = dynamic_cast<CControl*>(original->newCopy());
         ASSERT_NE(copy, nullptr);
-        EXPECT_TRUE(copy->isTypeOf(c.typeName));
+        // The same class: CAnimLogKnob answers isTypeOf as the CLogKnob it derives from.
+        EXPECT_EQ(typeid(*copy), typeid(*original));
         EXPECT_EQ(copy->getViewSize(), size);
         EXPECT_EQ(copy->getBackground(), original->getBackground());
         EXPECT_EQ(copy->getTag(), original->getTag());
