@@ -5,13 +5,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: build-deb.sh BUILD_DIR OUT_DIR}" && pwd)
-out=${2:?usage: build-deb.sh BUILD_DIR OUT_DIR}
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-
 source "$here/product.sh"
-product_facts "$build"
+package_arguments "build-deb.sh BUILD_DIR OUT_DIR" "$@"
 changelog_version=$(sed -n '1s/^undulo (\([^)]*\)).*/\1/p' "$here/changelog")
 if [ "$changelog_version" != "$version" ]; then
     echo "build-deb: packaging/changelog's first entry is $changelog_version, the project is" \

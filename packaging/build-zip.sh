@@ -5,13 +5,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: build-zip.sh WINDOWS_BUILD_DIR OUT_DIR}" && pwd)
-out=${2:?usage: build-zip.sh WINDOWS_BUILD_DIR OUT_DIR}
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-
 source "$here/product.sh"
-product_facts "$build"
+package_arguments "build-zip.sh WINDOWS_BUILD_DIR OUT_DIR" "$@"
 name=Undulo-$version-win64
 
 work=$(mktemp -d)
