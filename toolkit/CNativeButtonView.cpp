@@ -111,6 +111,22 @@ CNativeButtonView::createButton(CFrame* frame, const platform::NativeButtonPrope
     return button;
 }
 
+platform::NativeButtonProperties CNativeButtonView::propertiesFor(std::int32_t style,
+                                                                  const std::string& caption,
+                                                                  std::int32_t id,
+                                                                  const CRect& place)
+{
+    platform::NativeButtonProperties properties;
+    properties.nStyle = style;
+    properties.caption = caption;
+    properties.nId = id;
+    properties.nLeft = place.left;
+    properties.nTop = place.top;
+    properties.nWidth = place.width();
+    properties.nHeight = place.height();
+    return properties;
+}
+
 CNativeButtonView* CNativeButtonView::viewOf(platform::INativeButton* button)
 {
     auto* drawn = dynamic_cast<CDrawnNativeButton*>(button);

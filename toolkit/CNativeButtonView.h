@@ -26,6 +26,11 @@ public:
     // there is no frame. Destroying the answer takes the button off the frame.
     static std::unique_ptr<platform::INativeButton>
     createButton(CFrame* frame, const platform::NativeButtonProperties& properties);
+    // What createButton makes a button of this kind, caption and id over `place` with; font and
+    // command sink are the defaults, and createButton sets the parent window.
+    static platform::NativeButtonProperties propertiesFor(std::int32_t style,
+                                                          const std::string& caption,
+                                                          std::int32_t id, const CRect& place);
     // The drawn view behind a button made by createButton (null for a system button).
     static CNativeButtonView* viewOf(platform::INativeButton* button);
 

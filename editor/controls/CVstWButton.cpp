@@ -52,16 +52,9 @@ CVstWButton::CVstWButton(const CRect& size, CControlListener* listener, CFrame* 
         break;
     }
 
-    platform::NativeButtonProperties properties;
-    properties.nStyle = style;
-    properties.caption = m_caption;
+    platform::NativeButtonProperties properties =
+        CNativeButtonView::propertiesFor(style, m_caption, tag, size);
     properties.nFontHeight = kDefaultFontHeight;
-    properties.nLeft = size.left;
-    properties.nTop = size.top;
-    properties.nWidth = size.width();
-    properties.nHeight = size.height();
-    properties.nId = tag;
-    properties.pParentWindow = frame ? frame->getSystemWindow() : nullptr;
     m_hButton = CNativeButtonView::createButton(frame, properties);
     // Without a tooltip the button works all the same.
     if (m_hButton && !m_toolTip.empty())

@@ -13,15 +13,7 @@ constexpr CRect kButtonRect(20, 20, 100, 44);
 platform::NativeButtonProperties buttonProperties(std::int32_t style, const char* caption,
                                                   std::int32_t id)
 {
-    platform::NativeButtonProperties properties;
-    properties.nStyle = style;
-    properties.caption = caption;
-    properties.nId = id;
-    properties.nLeft = kButtonRect.left;
-    properties.nTop = kButtonRect.top;
-    properties.nWidth = kButtonRect.width();
-    properties.nHeight = kButtonRect.height();
-    return properties;
+    return CNativeButtonView::propertiesFor(style, caption, id, kButtonRect);
 }
 
 struct Command
