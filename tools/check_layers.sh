@@ -6,8 +6,7 @@
 # Run from the repository root: tools/check_layers.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers="vst platform toolkit processing algo description plugin editor module host"
-[ -d lv2 ] && layers="$layers lv2"
+layers="vst platform toolkit processing algo description plugin editor module lv2 host"
 # shellcheck disable=SC2086
 grep -rEo '^#include "[a-z0-9]+/' $layers |
 awk -F: '{ src = $1; sub(/\/.*/, "", src);
