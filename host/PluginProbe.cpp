@@ -8,6 +8,7 @@
 #include "vst/Constants.h"
 #include "vst/Opcodes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <sstream>
@@ -100,4 +101,18 @@ bool readProbeAnswer(const std::string& text, ProbeOutcome& outcome)
         return !rest.empty();
     }
     return false;
+}
+
+std::vector<std::string> splitFolderList(const std::string& list, char separator)
+{
+    std::vector<std::string> folders;
+    size_t nStart = 0;
+    while (nStart <= list.size())
+    {
+        const size_t nEnd = std::min(list.find(separator, nStart), list.size());
+        if (nEnd > nStart)
+            folders.push_back(list.substr(nStart, nEnd - nStart));
+        nStart = nEnd + 1;
+    }
+    return folders;
 }

@@ -41,5 +41,8 @@ void prepareProbeProcess();
 // the system (on Linux ~/.vst, ~/.lxvst, /usr/lib/vst, /usr/local/lib/vst and their lxvst
 // kin; on Windows the VstPlugins and VST2 folders under Program Files and Common Files).
 std::vector<std::string> standardPluginFolders();
+// The folders in a list such as VST_PATH's, separated by separator (':' or ';'); empty
+// entries are passed over.
+std::vector<std::string> splitFolderList(const std::string& list, char separator);
 // The file extension of plug-in libraries here, lower case without the dot: so or dll.
 const char* pluginExtension();

@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -123,15 +122,8 @@ std::vector<std::string> standardPluginFolders()
     for (const char* variable : {"VST_PATH", "LXVST_PATH"})
     {
         const char* value = std::getenv(variable);
-        std::string list = value ? value : "";
-        size_t nStart = 0;
-        while (nStart <= list.size())
-        {
-            const size_t nEnd = std::min(list.find(':', nStart), list.size());
-            if (nEnd > nStart)
-                folders.push_back(list.substr(nStart, nEnd - nStart));
-            nStart = nEnd + 1;
-        }
+        for (const std::string& folder : splitFolderList(value ? value : "", ':'))
+            folders.push_back(folder);
     }
     if (const char* home = std::getenv("HOME"); home && *home)
         for (const char* name : {"/.vst", "/.lxvst"})

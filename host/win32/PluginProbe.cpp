@@ -130,19 +130,8 @@ std::vector<std::string> standardPluginFolders()
 {
     std::vector<std::string> folders;
     for (const wchar_t* variable : {L"VST_PATH", L"LXVST_PATH"})
-    {
-        const std::string list = environment(variable);
-        size_t nStart = 0;
-        while (nStart <= list.size())
-        {
-            size_t nEnd = list.find(';', nStart);
-            if (nEnd == std::string::npos)
-                nEnd = list.size();
-            if (nEnd > nStart)
-                folders.push_back(list.substr(nStart, nEnd - nStart));
-            nStart = nEnd + 1;
-        }
-    }
+        for (const std::string& folder : splitFolderList(environment(variable), ';'))
+            folders.push_back(folder);
     for (const wchar_t* root : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"})
     {
         const std::string base = environment(root);
