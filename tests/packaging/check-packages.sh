@@ -74,9 +74,9 @@ grep -v 'running with root privileges' <<<"$lintian_output" || true
 [ $lintian_rc -eq 0 ] || fail "lintian reports errors or warnings"
 
 echo "-- the editor's libraries"
-# Every SONAME that platform/ and host/ open by name, and no other, is in the list, and the
+# Every SONAME that platform/, lv2/ and host/ open by name, and no other, is in the list, and the
 # package named beside it holds it.
-opened=$(grep -rhoE '"lib[A-Za-z0-9_+-]+\.so\.[0-9]+"' "$root/platform" "$root/host" |
+opened=$(grep -rhoE '"lib[A-Za-z0-9_+-]+\.so\.[0-9]+"' "$root/platform" "$root/lv2" "$root/host" |
          tr -d '"' | sort -u)
 listed=$(grep -v '^#' "$root/packaging/editor-libraries.txt" | awk 'NF { print $1 }' | sort)
 same "the SONAMEs the code opens and packaging/editor-libraries.txt" "$opened" "$listed"
