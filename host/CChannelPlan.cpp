@@ -1,5 +1,7 @@
 #include "host/CChannelPlan.h"
 
+#include "host/Names.h"
+
 #include <algorithm>
 
 ChannelPlan ChannelPlan::make(int32_t pluginInputs, int32_t pluginOutputs, int fileChannels)
@@ -27,7 +29,6 @@ std::string ChannelPlan::describe(int32_t pluginInputs, int32_t pluginOutputs, i
 {
     const ChannelPlan plan = make(pluginInputs, pluginOutputs, fileChannels);
     const size_t nInstances = plan.groups.size();
-    return std::to_string(nInstances) + (nInstances == 1 ? " instance, " : " instances, ") +
-           std::to_string(plan.outputChannels) +
-           (plan.outputChannels == 1 ? " channel out" : " channels out");
+    return counted(static_cast<long long>(nInstances), "instance") + ", " +
+           counted(plan.outputChannels, "channel") + " out";
 }

@@ -226,9 +226,8 @@ int32_t findIndex(CPluginInstance& plugin, const std::string& key)
     std::string names;
     for (int32_t i = 0; i < nParams; ++i)
         names += (i ? ", " : "") + std::to_string(i) + " " + trimSpaces(plugin.getParameterName(i));
-    const std::string has = "the plug-in has " + std::to_string(nParams) +
-                            (nParams == 1 ? " parameter" : " parameters") +
-                            (nParams ? ": " + names : "");
+    const std::string has =
+        "the plug-in has " + counted(nParams, "parameter") + (nParams ? ": " + names : "");
     if (isDigits(key))
     {
         const long nIndex = std::strtol(key.c_str(), nullptr, 10);
