@@ -142,6 +142,9 @@ TEST_F(Lv2BundleTest, DefaultsAreWhereTheVstLibraryStarts)
 
 TEST_F(Lv2BundleTest, FactoryProgramsArePresetsByName)
 {
+    std::set<std::string> controlSymbols;
+    for (const ExpectedControl& control : kControls)
+        controlSymbols.insert(control.symbol);
     LilvNodes* presets =
         lilv_plugin_get_related(m_world.plugin(), m_world.uri(LV2_PRESETS__Preset));
     std::set<std::string> names;
@@ -154,10 +157,17 @@ TEST_F(Lv2BundleTest, FactoryProgramsArePresetsByName)
         if (lilv_nodes_size(labels) == 1)
             names.insert(lilv_node_as_string(lilv_nodes_get_first(labels)));
         lilv_nodes_free(labels);
-        // Each preset sets every control.
+        // Each preset sets every control, and carries no state beside them.
         LilvState* state =
             lilv_state_new_from_world(m_world.world(), m_world.uridMap().mapFeature(), preset);
         ASSERT_NE(state, nullptr);
+        std::set<std::string> symbols;
+        lilv_state_emit_port_values(
+            state,
+            [](const char* symbol, void* data, const void*, uint32_t, uint32_t)
+            { static_cast<std::set<std::string>*>(data)->insert(symbol); },
+            &symbols);
+        EXPECT_EQ(symbols, controlSymbols) << lilv_node_as_uri(preset);
         EXPECT_EQ(lilv_state_get_num_properties(state), 0u);
         lilv_state_free(state);
     }
