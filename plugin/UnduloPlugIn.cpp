@@ -78,7 +78,8 @@ void UnduloPlugIn::reinitAlgorithm()
     }
     catch (const std::bad_alloc&)
     {
-        // A block size too large to allocate for: no algorithm, the outputs stay untouched.
+        // A block size too large to allocate for: no algorithm, and the processing path plays
+        // silence until a later re-creation succeeds.
         m_pAlgo = nullptr;
     }
     if (m_pAlgo)
