@@ -1,12 +1,11 @@
 // Looks up a window's children through libxcb, opened by SONAME when first needed.
 #include "lv2/X11Children.h"
 
-#include "platform/FunctionTable.h"
+#include "platform/posix/SharedLibrary.h"
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 
 #define UNDULO_LV2_XCB_FUNCTIONS(X)                                                                \
     X(xcb_connect)                                                                                 \
@@ -26,21 +25,9 @@ struct TreeFunctions
 
 const TreeFunctions* treeFunctions()
 {
-    static const TreeFunctions* const table = []() -> const TreeFunctions*
-    {
-        void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return nullptr;
-        static TreeFunctions functions;
-        bool complete = true;
-#define UNDULO_LV2_LOOK_UP(name)                                                                   \
-    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                   \
-    complete = complete && functions.name;
-        UNDULO_LV2_XCB_FUNCTIONS(UNDULO_LV2_LOOK_UP)
-#undef UNDULO_LV2_LOOK_UP
-        return complete ? &functions : nullptr;
-    }();
-    return table;
+    static TreeFunctions table;
+    static const bool loaded = UNDULO_FILL_TABLE("libxcb.so.1", UNDULO_LV2_XCB_FUNCTIONS);
+    return loaded ? &table : nullptr;
 }
 } // namespace
 
