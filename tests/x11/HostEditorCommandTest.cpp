@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +43,8 @@ protected:
         }
         if (m_output >= 0)
             close(m_output);
+        if (!m_errorPath.empty())
+            std::remove(m_errorPath.c_str());
     }
 
     // Runs the editor command on plugin; standard error goes to errors(). With a fileSizeLimit
