@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 namespace
@@ -49,39 +50,111 @@ bool isNamedPipe(const std::string& path)
     return std::filesystem::is_fifo(pathOf(path), error);
 }
 
-// Standard input copied to an unnamed temporary file, read from its start; throws CHostError
-// when it cannot be made or filled.
-std::FILE* spoolStandardInput()
+// Writes all of count bytes to fd; false when a write fails.
+bool writeAllTo(int fd, const void* bytes, size_t count)
+{
+    const auto* pBytes = static_cast<const unsigned char*>(bytes);
+    size_t nDone = 0;
+    while (nDone < count)
+    {
+        const auto nWritten = ::write(
+            fd, pBytes + nDone, static_cast<unsigned>(std::min<size_t>(count - nDone, 1 << 20)));
+        if (nWritten < 0 && errno == EINTR)
+            continue;
+        if (nWritten <= 0)
+            return false;
+        nDone += static_cast<size_t>(nWritten);
+    }
+    return true;
+}
+
+// Reads from fd into buffer until count bytes are there or the input ends; answers how many,
+// or -1 when a read fails.
+long readUpTo(int fd, char* buffer, size_t count)
+{
+    size_t nDone = 0;
+    while (nDone < count)
+    {
+        const auto nRead = read(fd, buffer + nDone, static_cast<unsigned>(count - nDone));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead < 0)
+            return -1;
+        if (nRead == 0)
+            break;
+        nDone += static_cast<size_t>(nRead);
+    }
+    return static_cast<long>(nDone);
+}
+
+// Whether a file that starts with head is of a type that libsndfile reads strictly forward,
+// so that it can come from a pipe as it is: WAV and AU. FLAC, Ogg and MP3 readers look back.
+bool readsForward(const std::string& head)
+{
+    const auto has = [&](size_t offset, const char* tag)
+    { return head.size() >= offset + 4 && head.compare(offset, 4, tag) == 0; };
+    return ((has(0, "RIFF") || has(0, "RIFX")) && has(8, "WAVE")) || has(0, ".snd");
+}
+
+// Standard input, of which head has been read, copied to an unnamed temporary file and read
+// from its start; throws CHostError when it cannot be made or filled.
+std::FILE* spoolStandardInput(const std::string& head)
 {
     std::FILE* pSpool = hostSystem::createTemporaryFile();
     if (!pSpool)
         throw CHostError("cannot copy standard input to a temporary file");
     const int nInput = hostSystem::standardInput();
+    const auto fail = [&](const char* message)
+    {
+        std::fclose(pSpool);
+        return CHostError(message);
+    };
+    if (std::fwrite(head.data(), 1, head.size(), pSpool) != head.size())
+        throw fail("cannot copy standard input to a temporary file");
     char buffer[65536];
     while (true)
     {
-        const auto nRead = read(nInput, buffer, sizeof(buffer));
-        if (nRead < 0 && errno == EINTR)
-            continue;
+        const long nRead = readUpTo(nInput, buffer, sizeof(buffer));
         if (nRead < 0)
-        {
-            std::fclose(pSpool);
-            throw CHostError("cannot read audio file standard input");
-        }
+            throw fail("cannot read audio file standard input");
         if (nRead == 0)
             break;
         if (std::fwrite(buffer, 1, static_cast<size_t>(nRead), pSpool) != size_t(nRead))
-        {
-            std::fclose(pSpool);
-            throw CHostError("cannot copy standard input to a temporary file");
-        }
+            throw fail("cannot copy standard input to a temporary file");
     }
     if (std::fflush(pSpool) != 0 || std::fseek(pSpool, 0, SEEK_SET) != 0)
-    {
-        std::fclose(pSpool);
-        throw CHostError("cannot copy standard input to a temporary file");
-    }
+        throw fail("cannot copy standard input to a temporary file");
     return pSpool;
+}
+
+// A pipe of our own whose reading end gives head and then the rest of standard input as it
+// arrives, copied by a thread of its own; -1 when no pipe can be made. The thread touches
+// nothing but the two descriptors and ends with the input or when the reading end is closed.
+int streamStandardInput(std::string head)
+{
+    int nRead = -1;
+    int nWrite = -1;
+    if (!hostSystem::createPipe(nRead, nWrite))
+        return -1;
+    const int nInput = hostSystem::standardInput();
+    std::thread(
+        [head = std::move(head), nInput, nWrite]
+        {
+            bool bOpen = writeAllTo(nWrite, head.data(), head.size());
+            char buffer[65536];
+            while (bOpen)
+            {
+                const auto nGot = read(nInput, buffer, sizeof(buffer));
+                if (nGot < 0 && errno == EINTR)
+                    continue;
+                if (nGot <= 0)
+                    break;
+                bOpen = writeAllTo(nWrite, buffer, static_cast<size_t>(nGot));
+            }
+            ::close(nWrite);
+        })
+        .detach();
+    return nRead;
 }
 
 bool isFloatWav(int format)
@@ -108,18 +181,7 @@ struct CSoundFile::Stream
 
     bool send(const unsigned char* bytes, size_t count) const
     {
-        size_t nDone = 0;
-        while (nDone < count)
-        {
-            const auto nWritten = ::write(
-                fd, bytes + nDone, static_cast<unsigned>(std::min<size_t>(count - nDone, 1 << 20)));
-            if (nWritten < 0 && errno == EINTR)
-                continue;
-            if (nWritten <= 0)
-                return false;
-            nDone += static_cast<size_t>(nWritten);
-        }
-        return true;
+        return writeAllTo(fd, bytes, count);
     }
 
     Stream() = default;
@@ -217,20 +279,37 @@ CSoundFile CSoundFile::openForReading(const std::string& path, const RawLayout& 
     }
     const std::string name = describe(path, "standard input");
     std::FILE* pSpool = nullptr;
+    int nStream = -1;
     SNDFILE* pFile = nullptr;
+    const int nInput = hostSystem::standardInput();
     if (path != "-")
         pFile = hostSystem::openSoundFile(path, SFM_READ, &info);
-    else if (isSeekable(hostSystem::standardInput()))
-        pFile = sf_open_fd(hostSystem::standardInput(), SFM_READ, &info, SF_FALSE);
+    else if (isSeekable(nInput) || raw.isSet())
+        pFile = sf_open_fd(nInput, SFM_READ, &info, SF_FALSE); // headerless samples stream too
     else
     {
-        pSpool = spoolStandardInput();
-        pFile = sf_open_fd(fileno(pSpool), SFM_READ, &info, SF_FALSE);
+        // The types read strictly forward stream from the pipe; the others are copied first.
+        char head[12];
+        const long nHead = readUpTo(nInput, head, sizeof(head));
+        if (nHead < 0)
+            throw CHostError("cannot read audio file standard input");
+        const std::string headBytes(head, static_cast<size_t>(nHead));
+        if (readsForward(headBytes))
+            nStream = streamStandardInput(headBytes);
+        if (nStream >= 0)
+            pFile = sf_open_fd(nStream, SFM_READ, &info, SF_FALSE);
+        else
+        {
+            pSpool = spoolStandardInput(headBytes);
+            pFile = sf_open_fd(fileno(pSpool), SFM_READ, &info, SF_FALSE);
+        }
     }
     if (!pFile)
     {
         if (pSpool)
             std::fclose(pSpool);
+        if (nStream >= 0)
+            ::close(nStream);
         const int nError = sf_error(nullptr);
         std::string message = "cannot read audio file " + name + ": " + sf_strerror(nullptr);
         if (!raw.isSet() && nError == SF_ERR_UNRECOGNISED_FORMAT)
@@ -239,6 +318,7 @@ CSoundFile CSoundFile::openForReading(const std::string& path, const RawLayout& 
     }
     CSoundFile file(pFile, info, name);
     file.m_pSpool = pSpool;
+    file.m_nStream = nStream;
     std::vector<int> map(static_cast<size_t>(std::max(info.channels, 0)));
     if (!map.empty() && sf_command(pFile, SFC_GET_CHANNEL_MAP_INFO, map.data(),
                                    static_cast<int>(map.size() * sizeof(int))) == SF_TRUE)
@@ -320,7 +400,7 @@ CSoundFile::CSoundFile(CSoundFile&& other) noexcept
     : m_pFile(std::exchange(other.m_pFile, nullptr)), m_info(other.m_info),
       m_name(std::move(other.m_name)), m_writePath(std::move(other.m_writePath)),
       m_channelMap(std::move(other.m_channelMap)), m_pSpool(std::exchange(other.m_pSpool, nullptr)),
-      m_pStream(std::move(other.m_pStream))
+      m_nStream(std::exchange(other.m_nStream, -1)), m_pStream(std::move(other.m_pStream))
 {
 }
 
@@ -330,6 +410,8 @@ CSoundFile::~CSoundFile()
         sf_close(m_pFile);
     if (m_pSpool)
         std::fclose(m_pSpool);
+    if (m_nStream >= 0)
+        ::close(m_nStream);
 }
 
 sf_count_t CSoundFile::readFrames(float* interleaved, sf_count_t frames)

@@ -25,8 +25,10 @@ class CSoundFile
 {
 public:
     // Opens path for reading (headerless when raw is set); throws CHostError when libsndfile
-    // cannot read it. Standard input that is a pipe is first copied to a temporary file, so
-    // that the readers that look back (FLAC, Ogg, MP3) can.
+    // cannot read it. Standard input that is a pipe streams when its type is read strictly
+    // forward: raw samples, and WAV and AU where libsndfile reads a pipe of ours (not on
+    // Windows). Otherwise, and for the types whose readers look back (FLAC, Ogg, MP3), it is
+    // first copied to a temporary file.
     static CSoundFile openForReading(const std::string& path, const RawLayout& raw = {});
     // Creates path with the given format, channels and sample rate, named in messages as
     // name (the file it will become), with channelMap (libsndfile's SF_CHANNEL_MAP_ values)
@@ -63,5 +65,6 @@ private:
     std::string m_writePath; // of a created file that is patched once closed; empty: none
     std::vector<int> m_channelMap;
     std::FILE* m_pSpool = nullptr;     // the copy of standard input, if any
+    int m_nStream = -1;                // the pipe that standard input streams through, if any
     std::unique_ptr<Stream> m_pStream; // standard output written forward only, if so
 };

@@ -62,6 +62,10 @@ void closeWriteback(int handle);
 int standardInput();
 int standardOutput();
 
+// A pipe within the process for libsndfile to read (not inherited by children); false when
+// none can be made or libsndfile cannot read pipes here (Windows).
+bool createPipe(int& readEnd, int& writeEnd);
+
 // A new temporary file for reading and writing that goes when it is closed (or the process
 // ends, where the system can): in the user's temporary folder on Windows, whose C runtime
 // would put tmpfile()'s in the root of the drive. nullptr on failure.

@@ -163,6 +163,16 @@ int standardOutput()
     return STDOUT_FILENO;
 }
 
+bool createPipe(int& readEnd, int& writeEnd)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    readEnd = fds[0];
+    writeEnd = fds[1];
+    return true;
+}
+
 std::FILE* createTemporaryFile()
 {
     return std::tmpfile();

@@ -155,6 +155,14 @@ int standardOutput()
     return _fileno(stdout);
 }
 
+// libsndfile's Windows build does not read a WAV through a C runtime pipe (it stops with
+// "System error : Broken pipe"): none is made, and standard input is copied to a temporary
+// file instead.
+bool createPipe(int&, int&)
+{
+    return false;
+}
+
 std::FILE* createTemporaryFile()
 {
     wchar_t folder[MAX_PATH + 1];

@@ -72,6 +72,22 @@ TEST_F(HostPipes, EveryStreamingTypeGoesFromOneHostToTheNext)
     }
 }
 
+TEST_F(HostPipes, AWavOnStandardInputStreamsWithoutWaitingForItsEnd)
+{
+    // The first half of the file goes in; the rest only once the output has grown past its
+    // header, which it does only if the host works on what has come so far.
+    writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, 300000);
+    const std::string size = "$(stat -c %s " + at("out.au") + " 2>/dev/null || echo 0)";
+    const ProgramResult result = runCommandLine(
+        "(head -c 600000 " + at("in.wav") + "; i=0; while [ " + size +
+        " -lt 100000 ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; [ " + size +
+        " -ge 100000 ] && : > " + at("streamed") + "; tail -c +600001 " + at("in.wav") + ") | " +
+        m_host + " process --passthrough - - --type au > " + at("out.au"));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::exists(at("streamed"))) << "no output before the input's end";
+    EXPECT_TRUE(samples(at("out.au")) == samples(at("in.wav")));
+}
+
 TEST_F(HostPipes, HeaderlessInputNeedsItsDescription)
 {
     writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 3000);
