@@ -21,7 +21,8 @@ public:
     ~CLv2Ui() override;
 
     void portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer);
-    // Handles the editor's events and redraws; non-zero once the UI cannot go on.
+    // Handles the editor's events and redraws. Always 0: the window stays until the host cleans
+    // the UI up (a lost display only ends the editor's drawing, as in a VST host).
     int idle();
 
     void onAutomate(int32_t index, float normalized) override;
