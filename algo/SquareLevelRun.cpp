@@ -121,7 +121,8 @@ void computeSpans(float* pTo, const float* pFrom, int32_t nSpans, float fTake)
 
 CSquareLevelRun::CSquareLevelRun(int32_t nCheckpoints)
     : m_nCheckpoints(std::max(nCheckpoints, 1)),
-      m_pCheckpoints(std::make_unique<float[]>(m_nCheckpoints + kSpansAtOnce))
+      m_pCheckpoints(standardLib::makeZeroedArray<float>(static_cast<size_t>(m_nCheckpoints) +
+                                                         static_cast<size_t>(kSpansAtOnce)))
 {
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "processing/ZeroedArray.h"
+
 #include <cstdint>
-#include <memory>
 
 // Where a channel stands in a CSquareLevelRun's remembered run: the run's generation, the
 // frame index in it and the bits of the value there.
@@ -46,8 +47,9 @@ private:
     void replay(float* pOut, int64_t nFrom, int64_t nTo, float fTake) const;
 
     int32_t m_nCheckpoints;
-    std::unique_ptr<float[]> m_pCheckpoints; // value at frame s x kSpacing of the run, s >= 0
-    uint64_t m_nGeneration = 0;              // a new one for every new start or take
+    // Value at frame s x kSpacing of the run, s >= 0.
+    standardLib::ZeroedArray<float> m_pCheckpoints;
+    uint64_t m_nGeneration = 0; // a new one for every new start or take
     uint32_t m_nStartBits = 0;
     uint32_t m_nTakeBits = 0;
     int64_t m_nKnown = 0;    // values 1 .. m_nKnown of the run are covered by checkpoints

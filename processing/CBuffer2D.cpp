@@ -1,5 +1,7 @@
 #include "processing/CBuffer2D.h"
 
+#include "processing/ZeroedArray.h"
+
 #include <new>
 
 namespace standardLib
@@ -51,16 +53,16 @@ template <typename T> bool CBuffer2D<T>::resize(int32_t nRows, int32_t nRowLengt
     m_nRowLength = nRowLength;
     for (int32_t r = 0; r < m_nRows; ++r)
         m_ppRows[r] = nullptr;
+    // Zeroed by the allocator: fresh memory is not written until it is used.
     for (int32_t r = 0; r < m_nRows; ++r)
     {
-        m_ppRows[r] = new (std::nothrow) T[nRowLength];
+        m_ppRows[r] = allocateZeroed<T>(static_cast<size_t>(nRowLength));
         if (m_ppRows[r] == nullptr)
         {
             release();
             return false;
         }
     }
-    fill(T{});
     return true;
 }
 
@@ -78,7 +80,7 @@ template <typename T> void CBuffer2D<T>::release()
     if (m_ppRows != nullptr)
     {
         for (int32_t r = 0; r < m_nRows; ++r)
-            delete[] m_ppRows[r];
+            std::free(m_ppRows[r]);
         delete[] m_ppRows;
     }
     m_ppRows = nullptr;

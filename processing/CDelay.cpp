@@ -28,6 +28,7 @@ template <typename T> CDelay<T>::~CDelay() = default;
 template <typename T> void CDelay<T>::processFrame(T* pIn, T* pOut)
 {
     T** ppRings = m_rings.getRows();
+    m_bRingsClear = false;
     for (int32_t c = 0; c < m_rings.getNumRows(); ++c)
     {
         ppRings[c][m_nWriteIndex] = pIn[c];
@@ -60,7 +61,12 @@ template <typename T> int32_t CDelay<T>::getLatency()
 
 template <typename T> void CDelay<T>::reset()
 {
+    // Rings that nothing wrote since they were made or cleared hold zeros already: a resume
+    // right after construction does not write (and fault in) the whole ring once more.
+    if (m_bRingsClear)
+        return;
     m_rings.fill(T{});
+    m_bRingsClear = true;
 }
 
 template <typename T> void CDelay<T>::setDelay(int32_t nFrames)
@@ -74,6 +80,8 @@ template <typename T> void CDelay<T>::setDelay(int32_t nFrames)
 template <typename T> void CDelay<T>::writeRing(T** ppIn, int32_t nOffset, int32_t nFrames)
 {
     T** ppRings = m_rings.getRows();
+    if (nFrames > 0)
+        m_bRingsClear = false;
     while (nFrames > 0)
     {
         const int32_t nRun = std::min(nFrames, m_nRingLength - m_nWriteIndex);

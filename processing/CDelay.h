@@ -39,7 +39,9 @@ protected:
     int32_t m_nReadIndex = 0;
     int32_t m_nWriteIndex;
     int32_t m_nDelay;
+    // Zero at construction; a subclass that writes the rings itself sets m_bRingsClear false.
     CBuffer2D<T> m_rings;
+    bool m_bRingsClear = true; // nothing written into the rings since they were zeroed
 };
 
 extern template class CDelay<float>;

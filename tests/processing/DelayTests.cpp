@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -81,12 +82,42 @@ TEST(DelayTest, AnyBlockSequenceGivesTheSameStream)
 
 TEST(DelayTest, SetDelayMovesTheReadIndexAndClearsTheRing)
 {
-    CDelay<float> delay(1, 4);
-    runMono(delay, ramp(1, 7), false);
-    const int32_t nWrite = delay.getWriteIndex();
-    delay.setDelay(2);
-    EXPECT_EQ(delay.getReadIndex(), (nWrite - 2 + 8) % 8);
-    EXPECT_EQ(runMono(delay, ramp(1, 3), false), (std::vector<float>{0, 0, 1}));
+    // The delay's own blocks through a bypass that is off, which feeds the ring alike.
+    const auto delayBlock = [](CBypass<float>& delay, std::vector<float> in)
+    {
+        std::vector<float> out(in.size(), -1.0f);
+        float* pIn = in.data();
+        float* pOut = out.data();
+        delay.CDelay<float>::process(&pIn, &pOut, static_cast<int32_t>(in.size()));
+        return out;
+    };
+    // However the ring was written since it was made or last cleared (blocks, single frames,
+    // a bypass that is off), setDelay clears it again; twice in a row too.
+    const std::vector<std::function<void(CBypass<float>&)>> writers = {
+        [&](CBypass<float>& delay) { delayBlock(delay, ramp(1, 7)); },
+        [](CBypass<float>& delay)
+        {
+            for (float fIn : ramp(1, 7))
+            {
+                float fOut = 0.0f;
+                delay.processFrame(&fIn, &fOut);
+            }
+        },
+        [](CBypass<float>& delay) { runMono(delay, ramp(1, 7), false); },
+    };
+    for (size_t w = 0; w < writers.size(); ++w)
+    {
+        CBypass<float> delay(1, 4, 8);
+        for (int nRound = 0; nRound < 2; ++nRound)
+        {
+            writers[w](delay);
+            const int32_t nWrite = delay.getWriteIndex();
+            delay.setDelay(2);
+            EXPECT_EQ(delay.getReadIndex(), (nWrite - 2 + 8) % 8) << w;
+            EXPECT_EQ(delayBlock(delay, ramp(1, 3)), (std::vector<float>{0, 0, 1}))
+                << "writer " << w << ", round " << nRound;
+        }
+    }
 }
 
 TEST(DelayTest, ZeroDelayPassesTheInput)
