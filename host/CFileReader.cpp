@@ -66,14 +66,34 @@ void CFileReader::run()
             m_error = std::current_exception();
             bEnd = true;
         }
-        if (pChunk->getBlockCount() > 0)
+        const bool bHandedOver = pChunk->getBlockCount() > 0;
+        if (bHandedOver)
             m_filled.push(pChunk);
         if (bEnd)
         {
             m_filled.close();
+            if (!bHandedOver)
+                freeChunk(pChunk);
+            // Beside the processing and writing of the file's last chunks, rather than all
+            // at the end.
+            while (std::any_of(m_chunks.begin(), m_chunks.end(),
+                               [](const auto& pOwned) { return pOwned != nullptr; }))
+            {
+                CAudioChunk* pReleased = m_free.pop();
+                if (!pReleased)
+                    return;
+                freeChunk(pReleased);
+            }
             return;
         }
     }
+}
+
+void CFileReader::freeChunk(CAudioChunk* chunk)
+{
+    for (auto& pOwned : m_chunks)
+        if (pOwned.get() == chunk)
+            pOwned.reset();
 }
 
 bool CFileReader::readInterleaved(CAudioChunk& chunk)

@@ -34,7 +34,7 @@ public:
     // The next chunk of blocks, each of the block size but the file's last; nullptr at the
     // end of the file or after a read error. An interleaved chunk's planes are not yet set.
     CAudioChunk* next();
-    // Hands a chunk from next() back for reading into.
+    // Hands a chunk from next() back for reading into (or, past the end, for freeing).
     void release(CAudioChunk* chunk);
     // Once next() has answered nullptr: whether reading failed, and the failure itself.
     bool hasFailed() const { return static_cast<bool>(m_error); }
@@ -42,6 +42,8 @@ public:
 
 private:
     void run();
+    // Frees one of m_chunks (once the file is read, as each comes back).
+    void freeChunk(CAudioChunk* chunk);
     // Fills a chunk from the file; answers whether the file ended.
     bool readInterleaved(CAudioChunk& chunk);
     bool readPlanes(CAudioChunk& chunk);

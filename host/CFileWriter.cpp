@@ -56,6 +56,12 @@ void CFileWriter::submit(CAudioChunk* chunk)
 void CFileWriter::finish()
 {
     m_filled.close();
+    // The chunks are freed here as they come back written, beside the writing of the others;
+    // the thread closes the free chunks once it has written the last one.
+    while (CAudioChunk* pChunk = m_free.pop())
+        for (auto& pOwned : m_chunks)
+            if (pOwned.get() == pChunk)
+                pOwned.reset();
     if (m_thread.joinable())
         m_thread.join();
     m_free.cancel();
@@ -145,4 +151,5 @@ void CFileWriter::run()
         }
         m_free.push(pChunk);
     }
+    m_free.close();
 }

@@ -305,9 +305,10 @@ int CProcessCommand::runBatch(const Settings& settings, CPluginLibrary* library,
                 render.outputPath = outputs[i];
                 std::unique_ptr<CRenderJob> pJob;
                 {
-                    // Plug-ins are made one at a time: not every entry point can be entered twice.
+                    // Instances are made one at a time, and closed so (the job takes the same
+                    // lock): not every entry point or effClose can be entered twice.
                     const std::lock_guard<std::mutex> lock(mutex);
-                    pJob = std::make_unique<CRenderJob>(library, setUp, render);
+                    pJob = std::make_unique<CRenderJob>(library, setUp, render, nullptr, &mutex);
                 }
                 pJob->run(progress);
             }

@@ -14,6 +14,8 @@
 #include "host/PresetFile.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace
@@ -64,8 +66,9 @@ void InstanceSetUp::apply(CPluginInstance& plugin, float sampleRate, int32_t blo
 }
 
 CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& givenSetUp,
-                       const RenderSettings& settings, const PluginSetUpRequest* toCheck)
-    : m_settings(settings)
+                       const RenderSettings& settings, const PluginSetUpRequest* toCheck,
+                       std::mutex* pluginCalls)
+    : m_settings(settings), m_pPluginCalls(pluginCalls)
 {
     std::unique_ptr<CPluginInstance> pFirst;
     InstanceSetUp checkedSetUp;
@@ -139,6 +142,19 @@ CRenderJob::~CRenderJob()
     // The output is closed before its temporary file goes; the reader stops before its file
     // is closed (the members' order).
     m_output.reset();
+    m_reader.reset();
+    if (m_closer.joinable())
+        m_closer.join();
+    else
+        closeInstances();
+}
+
+void CRenderJob::closeInstances() noexcept
+{
+    std::unique_lock<std::mutex> lock;
+    if (m_pPluginCalls)
+        lock = std::unique_lock<std::mutex>(*m_pPluginCalls);
+    m_rack.reset();
 }
 
 int64_t CRenderJob::getFrames() const
@@ -204,8 +220,13 @@ void CRenderJob::run(CProgressBar& progress)
         reader.throwIfFailed();
     }
     // Past the end of the file: silence pushes the latency's worth of output out, and the
-    // asked tail after it.
-    CAudioChunk silence(m_input->getInfo().channels, nBlock, nBlocksPerChunk);
+    // asked tail after it, in chunks of at most the blocks it needs (the passthrough, which has
+    // neither, would trade its chunks with the writer's).
+    const int64_t nTailBlocks = (nTailLeft + nBlock - 1) / nBlock;
+    CAudioChunk silence(m_input->getInfo().channels, nBlock,
+                        m_rack->isPassthrough() ? nBlocksPerChunk
+                                                : static_cast<int32_t>(std::clamp<int64_t>(
+                                                      nTailBlocks, 1, nBlocksPerChunk)));
     silence.zeroSamples();
     while (nTailLeft > 0)
     {
@@ -222,4 +243,14 @@ void CRenderJob::run(CProgressBar& progress)
     pWriteback.reset();
     m_output->close();
     m_outputFile->commit();
+    // With the output in place, the instances are closed (one after the other, as they were
+    // made) on a thread of their own while this one takes down the reading and writing.
+    try
+    {
+        m_closer = std::jthread([this] { closeInstances(); });
+    }
+    catch (const std::system_error&)
+    {
+        closeInstances();
+    }
 }

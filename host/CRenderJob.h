@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CFileReader;
@@ -78,9 +80,11 @@ public:
     // pins, and a library that makes no instance is reported first, as the checking instance
     // would have. With a request to check (one file: no instance of its own for that), that
     // first instance checks it once the input's rate is known, and runs as it was left.
-    // Throws CHostError; nothing is left behind then.
+    // Throws CHostError; nothing is left behind then. With pluginCalls, the instances are closed
+    // holding it, as the caller holds it while it constructs jobs: no two jobs make or close
+    // instances at once.
     CRenderJob(CPluginLibrary* library, const InstanceSetUp& setUp, const RenderSettings& settings,
-               const PluginSetUpRequest* toCheck = nullptr);
+               const PluginSetUpRequest* toCheck = nullptr, std::mutex* pluginCalls = nullptr);
     ~CRenderJob();
 
     // The input's length in frames; 0 when unknown (a pipe).
@@ -90,7 +94,11 @@ public:
     void run(CProgressBar& progress);
 
 private:
+    // Closes the instances (holding m_pPluginCalls, if any); once run's or the destructor's.
+    void closeInstances() noexcept;
+
     RenderSettings m_settings;
+    std::mutex* m_pPluginCalls;
     std::unique_ptr<CSoundFile> m_input;
     int32_t m_nBlocksPerChunk = 1;
     // Whether the instances run on a pool, which then also (de-)interleaves the chunks.
@@ -99,4 +107,5 @@ private:
     std::unique_ptr<CPluginRack> m_rack;
     std::unique_ptr<COutputFile> m_outputFile;
     std::unique_ptr<CSoundFile> m_output;
+    std::jthread m_closer; // closes the instances once the output is in place
 };

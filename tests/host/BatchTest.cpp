@@ -42,6 +42,25 @@ TEST(HostBatch, ParallelOutputEqualsOneByOne)
     }
 }
 
+TEST(HostBatch, InstancesAreMadeAndClosedOneAtATime)
+{
+    // Files of one length, so that the jobs end together and one's instance closes while the
+    // next file's is made; the plug-in reports calls that meet.
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "batch");
+    std::vector<std::string> args = {
+        "process", TEST_OVERLAP_PLUGIN, "--out-dir", folder / "batch", "--jobs",
+        "4",       "--threads",         "1"};
+    for (int i = 0; i < 12; ++i)
+    {
+        args.push_back(folder / ("in" + std::to_string(i) + ".wav"));
+        writeAudio(args.back(), makeSignal(4410, 1, 44100));
+    }
+    const HostResult batch = runHost(args);
+    EXPECT_EQ(batch.exitCode, 0);
+    EXPECT_EQ(batch.err, "");
+}
+
 TEST(HostBatch, ClashesAreRefusedAndFailuresReported)
 {
     TempFolder folder;

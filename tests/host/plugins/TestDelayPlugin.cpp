@@ -4,6 +4,9 @@
 // TEST_INTERRUPT_ON_CLOSE, an instance that has processed audio sends its own process SIGINT
 // when it is closed (after the host has put its output in place) and gives the host's watcher
 // time to take the signal before it returns: an interrupt at a moment a test can rely on.
+// Built with TEST_CHECK_OVERLAP, making, opening, resuming and closing an instance each take a
+// few milliseconds, and one that meets another of them under way says so on standard error: a
+// host must not make, set up or close two instances at once (their processing may overlap).
 #include "vst/AudioEffectX.h"
 #include "vst/Constants.h"
 #include "vst/Opcodes.h"
@@ -22,8 +25,36 @@
 #include <unistd.h>
 #endif
 
+#ifdef TEST_CHECK_OVERLAP
+#include <atomic>
+#include <chrono>
+#include <thread>
+#endif
+
 namespace
 {
+#ifdef TEST_CHECK_OVERLAP
+std::atomic<int> g_nCallsUnderWay{0};
+
+// Held for the length of one making, opening, resuming or closing call.
+class CCallUnderWay
+{
+public:
+    CCallUnderWay()
+    {
+        if (g_nCallsUnderWay.fetch_add(1) > 0)
+            std::fputs("test plug-in: two set-up or closing calls at once\n", stderr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    ~CCallUnderWay() { g_nCallsUnderWay.fetch_sub(1); }
+    CCallUnderWay(const CCallUnderWay&) = delete;
+    CCallUnderWay& operator=(const CCallUnderWay&) = delete;
+};
+#define TEST_CALL_UNDER_WAY const CCallUnderWay callUnderWay
+#else
+#define TEST_CALL_UNDER_WAY
+#endif
+
 struct Program
 {
     const char* name;
@@ -67,6 +98,16 @@ public:
             interruptOwnProcess();
     }
 #endif
+#ifdef TEST_CHECK_OVERLAP
+    ~CTestDelay() override
+    {
+        TEST_CALL_UNDER_WAY;
+    }
+    void open() override
+    {
+        TEST_CALL_UNDER_WAY;
+    }
+#endif
     explicit CTestDelay(audioMasterCallback host) : AudioEffectX(host, kProgramCount, kParamCount)
     {
         setUniqueID(fourCharCode('T', 'D', 'l', 'y'));
@@ -78,6 +119,7 @@ public:
 
     void resume() override
     {
+        TEST_CALL_UNDER_WAY;
         m_nLatency = static_cast<int32_t>(getSampleRate() / 1000.0f);
         m_delay.assign(static_cast<size_t>(m_nLatency) + 1, 0.0f);
         m_nWrite = 0;
@@ -184,6 +226,7 @@ AEffect* createEffect(audioMasterCallback host)
 {
     if (!host || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
+    TEST_CALL_UNDER_WAY;
     return (new CTestDelay(host))->getAeffect();
 }
 } // namespace
