@@ -7,33 +7,16 @@
 #include <set>
 #include <string>
 
+#ifndef _WIN32
+#include "tests/e2e/DynamicSymbols.h"
+#endif
+
 namespace
 {
 intptr_t refusingHost(AEffect*, int32_t, int32_t, intptr_t, void*, float)
 {
     return 0;
 }
-
-#ifndef _WIN32
-// The dynamic symbols the library defines, as the system's nm lists them.
-std::set<std::string> definedDynamicSymbols()
-{
-    std::set<std::string> symbols;
-    const std::string command = std::string("nm -D --defined-only ") + UNDULO_PLUGIN_PATH;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return symbols;
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe))
-    {
-        char address[64], type[8], name[400];
-        if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3)
-            symbols.insert(name);
-    }
-    pclose(pipe);
-    return symbols;
-}
-#endif
 } // namespace
 
 // On Windows the DLL's exports and imports are checked by CheckDllLinkage.cmake (objdump).
@@ -46,7 +29,7 @@ TEST(Entry, ExportsOnlyTheThreeEntryPoints)
     EXPECT_EQ(PluginHost::entry("main"), vstMain);
     EXPECT_NE(PluginHost::entry("MAIN"), nullptr);
     const std::set<std::string> expected = {"VSTPluginMain", "main", "MAIN"};
-    EXPECT_EQ(definedDynamicSymbols(), expected);
+    EXPECT_EQ(definedDynamicSymbols(UNDULO_PLUGIN_PATH), expected);
 }
 
 TEST(Entry, LoadsWithEverySymbolResolved)
