@@ -2,40 +2,13 @@
 // of the stored parameters, each followed by its name.
 #include "plugin/CPluginBasis.h"
 
+#include "plugin/BankText.h"
 #include "plugin/COpcodesBasis.h"
 #include "plugin/IPluginEditor.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-namespace
-{
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// A pair of characters as "%X" reads it: the leading hex digits, 0 when there are none.
-unsigned char decodeHexPair(const char* pair)
-{
-    unsigned value = 0;
-    for (int i = 0; i < 2; ++i)
-    {
-        const int digit = hexDigit(pair[i]);
-        if (digit < 0)
-            break;
-        value = value * 16 + static_cast<unsigned>(digit);
-    }
-    return static_cast<unsigned char>(value & 0xFF);
-}
-} // namespace
 
 unsigned char* CPluginBasis::getRecord(int32_t program)
 {
@@ -143,11 +116,9 @@ void CPluginBasis::loadFactoryPrograms()
     if (!text)
         return;
     const size_t bankSize = static_cast<size_t>(m_nPrograms) * static_cast<size_t>(m_nProgramSize);
-    if (std::strlen(text) != 2 * bankSize)
-        return;
     std::vector<unsigned char> bytes(bankSize);
-    for (size_t i = 0; i < bankSize; ++i)
-        bytes[i] = decodeHexPair(text + 2 * i);
+    if (!decodeBankText(text, bytes.data(), bankSize))
+        return;
     setChunk(bytes.data(), static_cast<int32_t>(bankSize), false);
 }
 

@@ -4,6 +4,7 @@
 #include "description/CDescriptionError.h"
 #include "description/CMemoryStream.h"
 #include "description/XmlParser.h"
+#include "plugin/BankText.h"
 #include "plugin/UnduloFactoryBank.h"
 #include "plugin/UnduloOpcodes.h"
 #include "plugin/UnduloParameters.h"
@@ -27,14 +28,9 @@ std::vector<unsigned char> readFile(const std::string& path)
 
 std::vector<unsigned char> factoryBankBytes()
 {
-    const char* text = unduloFactoryBankText();
-    const size_t digits = std::strlen(text);
-    if (digits != 2 * static_cast<size_t>(kUnduloBankSize))
+    std::vector<unsigned char> bytes(static_cast<size_t>(kUnduloBankSize));
+    if (!decodeBankText(unduloFactoryBankText(), bytes.data(), bytes.size()))
         throw std::runtime_error("the factory bank text has the wrong length");
-    std::vector<unsigned char> bytes(digits / 2);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] =
-            static_cast<unsigned char>(std::stoul(std::string(text + 2 * i, 2), nullptr, 16));
     return bytes;
 }
 
