@@ -3,20 +3,18 @@
 // walks through 60 s of audio in memory (the host's chunks are new memory each time); "cached"
 // reuses one block's buffers, so that only the call and the effect are left. Streamed against
 // cached is what fresh memory costs the effect; 512 against 4096 what each call costs beyond
-// its frames.
+// its frames. Lv2ProcessBench.cpp makes the same rows through the LV2 library.
+#include "bench/plugin/BenchSignal.h"
 #include "bench/plugin/PluginEntry.h"
 #include "vst/Opcodes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <random>
 #include <vector>
 
 namespace
 {
-constexpr int64_t kStreamedFrames = 60 * 44100;
-
 AEffect* resumedEffect(int32_t nBlock)
 {
     const PluginEntry entry = loadPluginEntry();
@@ -34,16 +32,6 @@ void closeEffect(AEffect* effect)
 {
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-}
-
-std::vector<float> noise(int64_t nFrames)
-{
-    std::vector<float> samples(static_cast<size_t>(nFrames));
-    std::minstd_rand random(7);
-    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    for (float& sample : samples)
-        sample = uniform(random);
-    return samples;
 }
 
 // One call of a host block: the output zeroed, then processReplacing.
@@ -64,7 +52,7 @@ void processingStreamed(benchmark::State& state)
         state.SkipWithError("the plug-in library makes no mono effect");
         return;
     }
-    std::vector<float> in = noise(kStreamedFrames);
+    std::vector<float> in = benchNoise(kStreamedFrames);
     std::vector<float> out(in.size());
     for (auto _ : state)
     {
@@ -80,7 +68,7 @@ void processingStreamed(benchmark::State& state)
     closeEffect(effect);
 }
 BENCHMARK(processingStreamed)
-    ->Name("processing 60 s mono, streamed")
+    ->Name("VST processReplacing, 60 s mono, streamed")
     ->ArgName("block")
     ->Arg(512)
     ->Arg(4096)
@@ -95,7 +83,7 @@ void processingCached(benchmark::State& state)
         state.SkipWithError("the plug-in library makes no mono effect");
         return;
     }
-    std::vector<float> in = noise(nBlock);
+    std::vector<float> in = benchNoise(nBlock);
     std::vector<float> out(in.size());
     for (auto _ : state)
     {
@@ -106,7 +94,7 @@ void processingCached(benchmark::State& state)
     closeEffect(effect);
 }
 BENCHMARK(processingCached)
-    ->Name("processing one block, cached")
+    ->Name("VST processReplacing, one block, cached")
     ->ArgName("block")
     ->Arg(512)
     ->Arg(4096);
