@@ -61,6 +61,14 @@ struct ListenersReset
     }
 };
 
+// Closes an open editor however the command ends, before its window goes (a failed screenshot
+// write throws while the editor is open).
+struct EditorClose
+{
+    CPluginInstance& plugin;
+    ~EditorClose() { plugin.dispatch(effEditClose); }
+};
+
 // The editor's size, asked before and (for plug-ins that know it only then) after opening.
 bool editorSize(CPluginInstance& plugin, int& width, int& height)
 {
@@ -131,6 +139,7 @@ int CEditorCommand::run(const std::vector<std::string>& args)
     const ListenersReset reset{*plugin};
     if (plugin->dispatch(effEditOpen, 0, 0, window.getHandle()) == 0)
         throw CHostError("the plug-in did not open its editor");
+    const EditorClose editorClose{*plugin};
     // Many editors know their real size only once open.
     if (editorSize(*plugin, width, height) &&
         (width != window.getWidth() || height != window.getHeight()))
@@ -161,7 +170,6 @@ int CEditorCommand::run(const std::vector<std::string>& args)
         next += kIdlePeriod;
         std::this_thread::sleep_until(next);
     }
-    plugin->dispatch(effEditClose);
     if (window.hasLostDisplay())
         throw CHostError("lost the connection to the X server");
     return exitCode;
