@@ -117,8 +117,9 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& givenSetUp,
     const int nThreads =
         nInstances > 1 && nChunkSamples >= kPoolChunkSamples ? settings.threads : 1;
     m_bOnPool = nThreads > 1;
-    m_reader = std::make_unique<CFileReader>(*m_input, settings.blockSize, m_nBlocksPerChunk,
-                                             kChunksInFlight, m_bOnPool);
+    m_reader =
+        std::make_unique<CFileReader>(*m_input, settings.blockSize, m_nBlocksPerChunk,
+                                      m_bOnPool ? kPoolChunksInFlight : kChunksInFlight, m_bOnPool);
     m_rack = std::make_unique<CPluginRack>(library, std::move(pFirst), inputInfo.channels,
                                            settings.blockSize, nThreads,
                                            [&](CPluginInstance& plugin)
@@ -179,7 +180,8 @@ void CRenderJob::run(CProgressBar& progress)
     std::unique_ptr<CWriteback> pWriteback;
     if (m_outputFile->replacesFile())
         pWriteback = std::make_unique<CWriteback>(m_outputFile->getWritePath());
-    CFileWriter writer(*m_output, nBlock, nBlocksPerChunk, kChunksInFlight, m_bOnPool,
+    CFileWriter writer(*m_output, nBlock, nBlocksPerChunk,
+                       m_bOnPool ? kPoolChunksInFlight : kChunksInFlight, m_bOnPool,
                        pWriteback.get());
     const int32_t nLatency = m_settings.keepLatency ? 0 : m_rack->getLatency();
     int64_t nToSkip = nLatency;
