@@ -1,7 +1,6 @@
 // The plug-in instances that process one file, laid out by a ChannelPlan, and the threads
-// they run on. With several instances, a pool runs them side by side: each instance is set up,
-// resumed and run always on the same worker, so that those calls stay on one thread and in
-// order (this thread makes and closes them).
+// they run on. This thread makes, sets up, resumes and closes the instances, one at a time;
+// with several instances, a pool processes them side by side, each always on the same worker.
 #pragma once
 
 #include "host/CChannelPlan.h"

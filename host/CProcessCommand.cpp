@@ -254,7 +254,7 @@ int CProcessCommand::run(const std::vector<std::string>& args)
     render.outputPath = settings.outputPath;
     checkDistinct(render.inputPath, render.outputPath);
     CRenderJob job(library.get(), setUp, render, library && bToCheck ? &request : nullptr);
-    CProgressBar progress(job.getFrames(),
+    CProgressBar progress(job.getFramesToProcess(),
                           CProgressBar::isTerminal() && job.getSeconds() > kProgressSeconds);
     job.run(progress);
     progress.finish();
@@ -285,7 +285,8 @@ int CProcessCommand::runBatch(const Settings& settings, CPluginLibrary* library,
         if (SNDFILE* pFile = hostSystem::openSoundFile(input, SFM_READ, &info))
         {
             sf_close(pFile);
-            nTotal += info.frames;
+            nTotal +=
+                info.frames + CRenderJob::tailFrames(settings.render.tailSeconds, info.samplerate);
             fSeconds += static_cast<double>(info.frames) / std::max(info.samplerate, 1);
         }
     }

@@ -163,6 +163,20 @@ int64_t CRenderJob::getFrames() const
     return m_input->hasLength() ? m_input->getInfo().frames : 0;
 }
 
+int64_t CRenderJob::getFramesToProcess() const
+{
+    if (!m_input->hasLength())
+        return 0;
+    const int32_t nLatency = m_settings.keepLatency ? 0 : m_rack->getLatency();
+    return getFrames() + nLatency +
+           tailFrames(m_settings.tailSeconds, m_input->getInfo().samplerate);
+}
+
+int64_t CRenderJob::tailFrames(double seconds, int rate)
+{
+    return static_cast<int64_t>(seconds * static_cast<double>(rate) + 0.5);
+}
+
 double CRenderJob::getSeconds() const
 {
     return static_cast<double>(getFrames()) / std::max(m_input->getInfo().samplerate, 1);
@@ -185,9 +199,8 @@ void CRenderJob::run(CProgressBar& progress)
                        pWriteback.get());
     const int32_t nLatency = m_settings.keepLatency ? 0 : m_rack->getLatency();
     int64_t nToSkip = nLatency;
-    const int64_t nTail = static_cast<int64_t>(
-        m_settings.tailSeconds * static_cast<double>(m_input->getInfo().samplerate) + 0.5);
-    int64_t nTailLeft = nLatency + nTail;
+    int64_t nTailLeft =
+        nLatency + tailFrames(m_settings.tailSeconds, m_input->getInfo().samplerate);
 
     const auto runChunk = [&](CAudioChunk& in)
     {

@@ -93,6 +93,11 @@ public:
 
     // The input's length in frames; 0 when unknown (a pipe).
     int64_t getFrames() const;
+    // The frames that run() processes: the input, the latency's flush and the tail; 0 when the
+    // input's length is unknown.
+    int64_t getFramesToProcess() const;
+    // The frames of a tail of seconds at rate.
+    static int64_t tailFrames(double seconds, int rate);
     double getSeconds() const;
     // Streams the whole file through and puts the output in place; throws CHostError.
     void run(CProgressBar& progress);
