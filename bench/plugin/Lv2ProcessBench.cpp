@@ -2,7 +2,7 @@
 // through processReplacing: the same mono noise, the output zeroed before each run, blocks of
 // 512 or 4096 frames, "streamed" through 60 s in memory and "cached" in one block's buffers.
 // Run beside those rows, LV2 over VST is what the LV2 wrapper costs.
-#include "bench/plugin/BenchSignal.h"
+#include "bench/plugin/BlockRuns.h"
 #include "bench/plugin/Lv2Instance.h"
 
 #include <benchmark/benchmark.h>
@@ -28,19 +28,9 @@ void lv2Streamed(benchmark::State& state)
         state.SkipWithError("the LV2 library or its bundle makes no instance");
         return;
     }
-    std::vector<float> in = benchNoise(kStreamedFrames);
-    std::vector<float> out(in.size());
-    for (auto _ : state)
-    {
-        for (int64_t n = 0; n < kStreamedFrames; n += nBlock)
-        {
-            const auto nFrames =
-                static_cast<int32_t>(std::min<int64_t>(nBlock, kStreamedFrames - n));
-            runBlock(*instance, in.data() + n, out.data() + n, nFrames);
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kStreamedFrames);
+    runStreamed(state, nBlock,
+                [&](const float* pIn, float* pOut, int32_t nFrames)
+                { runBlock(*instance, pIn, pOut, nFrames); });
 }
 BENCHMARK(lv2Streamed)
     ->Name("LV2 run, 60 s mono, streamed")
@@ -58,14 +48,9 @@ void lv2Cached(benchmark::State& state)
         state.SkipWithError("the LV2 library or its bundle makes no instance");
         return;
     }
-    std::vector<float> in = benchNoise(nBlock);
-    std::vector<float> out(in.size());
-    for (auto _ : state)
-    {
-        runBlock(*instance, in.data(), out.data(), nBlock);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * nBlock);
+    runCached(state, nBlock,
+              [&](const float* pIn, float* pOut, int32_t nFrames)
+              { runBlock(*instance, pIn, pOut, nFrames); });
 }
 BENCHMARK(lv2Cached)->Name("LV2 run, one block, cached")->ArgName("block")->Arg(512)->Arg(4096);
 } // namespace

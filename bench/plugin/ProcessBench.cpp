@@ -4,14 +4,13 @@
 // reuses one block's buffers, so that only the call and the effect are left. Streamed against
 // cached is what fresh memory costs the effect; 512 against 4096 what each call costs beyond
 // its frames. Lv2ProcessBench.cpp makes the same rows through the LV2 library.
-#include "bench/plugin/BenchSignal.h"
+#include "bench/plugin/BlockRuns.h"
 #include "bench/plugin/PluginEntry.h"
 #include "vst/Opcodes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace
 {
@@ -35,9 +34,10 @@ void closeEffect(AEffect* effect)
 }
 
 // One call of a host block: the output zeroed, then processReplacing.
-void processBlock(AEffect* effect, float* pIn, float* pOut, int32_t nFrames)
+void processBlock(AEffect* effect, const float* pIn, float* pOut, int32_t nFrames)
 {
-    float* inputs[1] = {pIn};
+    // The host's input buffers are not written; the interface just does not say so.
+    float* inputs[1] = {const_cast<float*>(pIn)};
     float* outputs[1] = {pOut};
     std::fill_n(pOut, nFrames, 0.0f);
     effect->processReplacing(effect, inputs, outputs, nFrames);
@@ -52,19 +52,9 @@ void processingStreamed(benchmark::State& state)
         state.SkipWithError("the plug-in library makes no mono effect");
         return;
     }
-    std::vector<float> in = benchNoise(kStreamedFrames);
-    std::vector<float> out(in.size());
-    for (auto _ : state)
-    {
-        for (int64_t n = 0; n < kStreamedFrames; n += nBlock)
-        {
-            const auto nFrames =
-                static_cast<int32_t>(std::min<int64_t>(nBlock, kStreamedFrames - n));
-            processBlock(effect, in.data() + n, out.data() + n, nFrames);
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kStreamedFrames);
+    runStreamed(state, nBlock,
+                [&](const float* pIn, float* pOut, int32_t nFrames)
+                { processBlock(effect, pIn, pOut, nFrames); });
     closeEffect(effect);
 }
 BENCHMARK(processingStreamed)
@@ -83,14 +73,9 @@ void processingCached(benchmark::State& state)
         state.SkipWithError("the plug-in library makes no mono effect");
         return;
     }
-    std::vector<float> in = benchNoise(nBlock);
-    std::vector<float> out(in.size());
-    for (auto _ : state)
-    {
-        processBlock(effect, in.data(), out.data(), nBlock);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * nBlock);
+    runCached(state, nBlock,
+              [&](const float* pIn, float* pOut, int32_t nFrames)
+              { processBlock(effect, pIn, pOut, nFrames); });
     closeEffect(effect);
 }
 BENCHMARK(processingCached)
