@@ -148,23 +148,6 @@ void CPluginRack::makeInstances(CPluginLibrary& library, std::unique_ptr<CPlugin
     }
 }
 
-void CPluginRack::forEachSlotOnItsWorker(const std::function<void(Slot&)>& task)
-{
-    if (!m_pool)
-    {
-        for (const auto& pSlot : m_slots)
-            task(*pSlot);
-        return;
-    }
-    const auto nWorkers = static_cast<size_t>(m_pool->getWorkerCount());
-    m_pool->runRound(
-        [&](int worker)
-        {
-            for (size_t s = static_cast<size_t>(worker); s < m_slots.size(); s += nWorkers)
-                task(*m_slots[s]);
-        });
-}
-
 CPluginRack::~CPluginRack() = default;
 
 void CPluginRack::process(CAudioChunk& in, CAudioChunk& out)
@@ -182,32 +165,52 @@ void CPluginRack::process(CAudioChunk& in, CAudioChunk& out)
         }
         return;
     }
-    // Interleaved chunks are split and joined on the workers too, each a stretch of frames.
+    round(&in, nullptr, nullptr, nullptr);
+    round(nullptr, &in, &out, nullptr);
+    round(nullptr, nullptr, nullptr, &out);
+}
+
+void CPluginRack::round(CAudioChunk* split, CAudioChunk* runIn, CAudioChunk* runOut,
+                        CAudioChunk* join)
+{
+    if (split && !split->isInterleaved())
+        split = nullptr;
+    if (join && !join->getInterleaved())
+        join = nullptr;
+    // The round's items: stretches of frames of the split, one per worker, every instance,
+    // then stretches of the join. Each instance is its worker's own item (its slot's index
+    // modulo the workers), which another worker takes only when that one is late.
     const int nWorkers = m_pool->getWorkerCount();
-    const auto stretch = [nWorkers](int64_t first, int64_t end, int worker)
+    const int nSplits = split ? nWorkers : 0;
+    const int nRuns = runIn ? static_cast<int>(m_slots.size()) : 0;
+    const int nJoins = join ? nWorkers : 0;
+    const auto stretch = [nWorkers](int64_t first, int64_t end, int index)
     {
-        // Whole cache lines of a plane for each worker.
-        const auto edge = [&](int w)
-        { return w == nWorkers ? end : first + ((end - first) * w / nWorkers & ~int64_t(15)); };
-        return std::pair<int64_t, int64_t>(edge(worker), edge(worker + 1));
+        // Whole cache lines of a plane for each stretch.
+        const auto edge = [&](int i)
+        { return i == nWorkers ? end : first + ((end - first) * i / nWorkers & ~int64_t(15)); };
+        return std::pair<int64_t, int64_t>(edge(index), edge(index + 1));
     };
-    if (in.isInterleaved())
-        m_pool->runRound(
-            [&](int worker)
-            {
-                const auto [nFirst, nEnd] = stretch(0, in.getTotalFrames(), worker);
-                in.splitInterleaved(nFirst, nEnd);
-            });
-    forEachSlotOnItsWorker([&](Slot& slot) { slot.run(in, out); });
-    if (out.getInterleaved())
-    {
-        m_pool->runRound(
-            [&](int worker)
-            {
-                const auto [nFirst, nEnd] =
-                    stretch(out.getTotalSkip(), out.getTotalFrames(), worker);
-                out.joinInterleaved(nFirst, nEnd);
-            });
-        out.setInterleaved(true);
-    }
+    const int64_t nSplitFrames = split ? split->getTotalFrames() : 0;
+    const int64_t nJoinSkip = join ? join->getTotalSkip() : 0;
+    const int64_t nJoinFrames = join ? join->getTotalFrames() : 0;
+    m_pool->runRound(nSplits + nRuns + nJoins,
+                     [&](int item)
+                     {
+                         if (item < nSplits)
+                         {
+                             const auto [nFirst, nEnd] = stretch(0, nSplitFrames, item);
+                             split->splitInterleaved(nFirst, nEnd);
+                         }
+                         else if (item < nSplits + nRuns)
+                             m_slots[static_cast<size_t>(item - nSplits)]->run(*runIn, *runOut);
+                         else
+                         {
+                             const auto [nFirst, nEnd] =
+                                 stretch(nJoinSkip, nJoinFrames, item - nSplits - nRuns);
+                             join->joinInterleaved(nFirst, nEnd);
+                         }
+                     });
+    if (join)
+        join->setInterleaved(true);
 }

@@ -29,10 +29,17 @@ public:
     // Without instances every channel is copied as it is.
     bool isPassthrough() const { return m_bPassthrough; }
     int32_t getLatency() const { return m_nLatency; }
+    // Whether process runs on a pool, where a chunk can also go through in steps (round).
+    bool isOnPool() const { return m_pool != nullptr; }
     // Runs every block of in through the instances into the same blocks of out, which
     // already holds them (addBlock), with the plan's output channels. An interleaved in is
     // split into its planes first; an out made interleaved is joined into its frames after.
     void process(CAudioChunk& in, CAudioChunk& out);
+    // On a pool, a chunk's three steps of process for three successive chunks at once, in one
+    // hand-over to the workers: split (an interleaved chunk into its planes), run (the
+    // instances from runIn's planes into runOut's) and join (an interleaved out's planes into
+    // its frames). Any of them may be left out (nullptr).
+    void round(CAudioChunk* split, CAudioChunk* runIn, CAudioChunk* runOut, CAudioChunk* join);
 
 private:
     struct Slot;
@@ -40,8 +47,6 @@ private:
     // Makes an instance for every slot (first for the first), then sets each up and resumes it.
     void makeInstances(CPluginLibrary& library, std::unique_ptr<CPluginInstance> first,
                        const std::function<void(CPluginInstance&)>& setUp);
-    // Runs task on every slot: on a pool each slot on the worker that always runs it.
-    void forEachSlotOnItsWorker(const std::function<void(Slot&)>& task);
 
     ChannelPlan m_plan;
     int32_t m_nLatency = 0;

@@ -108,8 +108,10 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& givenSetUp,
     const int32_t nChunkFrames =
         std::min(kChunkFrames, kChunkSamples / std::max(inputInfo.channels, 1));
     m_nBlocksPerChunk = std::max<int32_t>(1, nChunkFrames / settings.blockSize);
-    // Files of several channels on a pool come and go interleaved: the workers split and
-    // join them, side by side, and the reader and writer only call libsndfile.
+    // On a pool, the reader splits the frames into planes as it reads (it has time to spare,
+    // and does so for the first chunks while the instances are made); the workers join the
+    // processed planes into frames beside the instances' work, so that the writer, the
+    // slowest of the three, only calls libsndfile.
     const size_t nInstances =
         library ? ChannelPlan::make(nInputs, nOutputs, inputInfo.channels).groups.size() : 0;
     const int64_t nChunkSamples =
@@ -117,9 +119,8 @@ CRenderJob::CRenderJob(CPluginLibrary* library, const InstanceSetUp& givenSetUp,
     const int nThreads =
         nInstances > 1 && nChunkSamples >= kPoolChunkSamples ? settings.threads : 1;
     m_bOnPool = nThreads > 1;
-    m_reader =
-        std::make_unique<CFileReader>(*m_input, settings.blockSize, m_nBlocksPerChunk,
-                                      m_bOnPool ? kPoolChunksInFlight : kChunksInFlight, m_bOnPool);
+    m_reader = std::make_unique<CFileReader>(*m_input, settings.blockSize, m_nBlocksPerChunk,
+                                             m_bOnPool ? kPoolChunksInFlight : kChunksInFlight);
     m_rack = std::make_unique<CPluginRack>(library, std::move(pFirst), inputInfo.channels,
                                            settings.blockSize, nThreads,
                                            [&](CPluginInstance& plugin)
@@ -202,32 +203,71 @@ void CRenderJob::run(CProgressBar& progress)
     int64_t nTailLeft =
         nLatency + tailFrames(m_settings.tailSeconds, m_input->getInfo().samplerate);
 
-    const auto runChunk = [&](CAudioChunk& in)
+    // A chunk from the writer with in's blocks, the latency's frames marked to be skipped.
+    const auto outputFor = [&](const CAudioChunk& in)
     {
         CAudioChunk* pOut = writer.acquire();
-        int64_t nFrames = 0;
         for (int32_t b = 0; b < in.getBlockCount(); ++b)
         {
             const int32_t nBlockFrames = in.getFrames(b);
             const int64_t nSkip = std::min<int64_t>(nToSkip, nBlockFrames);
             nToSkip -= nSkip;
             pOut->addBlock(nBlockFrames, static_cast<int32_t>(nSkip));
-            nFrames += nBlockFrames;
         }
+        return pOut;
+    };
+    const auto submit = [&](CAudioChunk* out)
+    {
+        writer.submit(out);
+        progress.add(out->getTotalFrames());
+    };
+    const auto runChunk = [&](CAudioChunk& in)
+    {
+        CAudioChunk* pOut = outputFor(in);
         // The passthrough hands the samples over as they are.
         if (m_rack->isPassthrough())
             pOut->swap(in);
         else
             m_rack->process(in, *pOut);
-        writer.submit(pOut);
-        progress.add(nFrames);
+        submit(pOut);
     };
 
-    while (CAudioChunk* pIn = reader.next())
+    if (m_rack->isOnPool())
     {
-        runChunk(*pIn);
-        reader.release(pIn);
+        // Two chunks at a time in every hand-over to the workers: this one run through the
+        // instances, the one before joined into its frames.
+        CAudioChunk* pToSplit = reader.next();
+        CAudioChunk* pToRun = nullptr;
+        CAudioChunk* pRunOut = nullptr;
+        CAudioChunk* pToJoin = nullptr;
+        bool bFirst = true;
+        while (pToSplit || pToRun || pToJoin)
+        {
+            pRunOut = pToRun ? outputFor(*pToRun) : nullptr;
+            m_rack->round(pToSplit, pToRun, pRunOut, pToJoin);
+            if (pToJoin)
+                submit(pToJoin);
+            if (pToRun)
+                reader.release(pToRun);
+            pToJoin = pRunOut;
+            pToRun = pToSplit;
+            pToSplit = pToSplit ? reader.next() : nullptr;
+            if (bFirst && pToJoin)
+            {
+                // The writer waits for the first chunk: it is joined at once, on its own.
+                m_rack->round(nullptr, nullptr, nullptr, pToJoin);
+                submit(pToJoin);
+                pToJoin = nullptr;
+                bFirst = false;
+            }
+        }
     }
+    else
+        while (CAudioChunk* pIn = reader.next())
+        {
+            runChunk(*pIn);
+            reader.release(pIn);
+        }
     if (reader.hasFailed())
     {
         // What came before the read error is written first: a write error there came first.

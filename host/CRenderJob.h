@@ -69,12 +69,13 @@ public:
     static constexpr int32_t kChunkFrames = 32768;
     static constexpr int32_t kChunkSamples = 1 << 20;
     static constexpr size_t kChunksInFlight = 4;
-    // On a pool a chunk holds its frames interleaved besides its planes (twice the memory, all
-    // of it faulted in the first time through): one chunk fewer on each side is a quarter less
-    // of it, and a 64-channel file runs faster so.
+    // On a pool an output chunk holds its frames interleaved besides its planes (twice the
+    // memory, all of it faulted in the first time through): one chunk fewer on each side is
+    // less of it, and a 64-channel file runs faster so.
     static constexpr size_t kPoolChunksInFlight = 3;
-    // The pool runs a chunk in three hand-overs (split, process, join), each waking every
-    // worker and waiting for the last: tens of microseconds on a busy machine. Below this many
+    // On the pool every chunk costs a hand-over (its run goes with the join of the chunk
+    // before), which wakes every worker and waits for the work to be done: tens of
+    // microseconds on a busy machine. Below this many
     // samples of all channels per chunk (16 channels of full chunks; well under a millisecond
     // of a light effect) it would cost more than it shares out, and one thread runs the file.
     static constexpr int64_t kPoolChunkSamples = int64_t{1} << 19;

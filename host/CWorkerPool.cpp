@@ -45,32 +45,68 @@ CWorkerPool::~CWorkerPool()
         thread.join();
 }
 
-void CWorkerPool::runRound(const std::function<void(int worker)>& task)
+void CWorkerPool::runRound(int items, const std::function<void(int item)>& task)
 {
+    if (items <= 0)
+        return;
     {
+        // No worker is active between rounds, so the flags are this thread's to reset.
         const std::lock_guard<std::mutex> lock(m_mutex);
+        if (items > m_nTakenSize)
+        {
+            m_taken = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(items));
+            m_nTakenSize = items;
+        }
+        for (int i = 0; i < items; ++i)
+            m_taken[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
         m_pTask = &task;
-        m_nBusy = static_cast<int>(m_threads.size());
+        m_nItems = items;
+        m_nItemsDone = 0;
+        m_nActive = 1;
         m_error = nullptr;
         ++m_nRound;
     }
     m_start.notify_all();
-    std::exception_ptr error;
-    try
-    {
-        task(0);
-    }
-    catch (...)
-    {
-        error = std::current_exception();
-    }
+    const int nDone = takeItems(0);
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [this] { return m_nBusy == 0; });
+    m_nItemsDone += nDone;
+    --m_nActive;
+    m_done.wait(lock, [this] { return m_nItemsDone == m_nItems && m_nActive == 0; });
+    // A worker that wakes from now on finds no task and waits for the next round.
     m_pTask = nullptr;
-    if (!error)
-        error = m_error;
-    if (error)
-        std::rethrow_exception(error);
+    if (m_error)
+        std::rethrow_exception(m_error);
+}
+
+int CWorkerPool::takeItems(int worker)
+{
+    const int nWorkers = getWorkerCount();
+    const int nItems = m_nItems;
+    int nDone = 0;
+    const auto runIfFree = [&](int item)
+    {
+        if (m_taken[static_cast<size_t>(item)].exchange(true, std::memory_order_relaxed))
+            return;
+        try
+        {
+            (*m_pTask)(item);
+        }
+        catch (...)
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_error)
+                m_error = std::current_exception();
+        }
+        ++nDone;
+    };
+    // Its own items in order, then the others' from the last back, the ones their workers
+    // would come to last.
+    for (int item = worker; item < nItems; item += nWorkers)
+        runIfFree(item);
+    for (int item = nItems - 1; item >= 0; --item)
+        if (item % nWorkers != worker)
+            runIfFree(item);
+    return nDone;
 }
 
 void CWorkerPool::work(int worker)
@@ -83,21 +119,14 @@ void CWorkerPool::work(int worker)
         if (m_bStopping)
             return;
         nSeen = m_nRound;
-        const std::function<void(int)>* pTask = m_pTask;
+        if (!m_pTask)
+            continue;
+        ++m_nActive;
         lock.unlock();
-        std::exception_ptr error;
-        try
-        {
-            (*pTask)(worker);
-        }
-        catch (...)
-        {
-            error = std::current_exception();
-        }
+        const int nDone = takeItems(worker);
         lock.lock();
-        if (error && !m_error)
-            m_error = error;
-        if (--m_nBusy == 0)
+        m_nItemsDone += nDone;
+        if (--m_nActive == 0 && m_nItemsDone == m_nItems)
             m_done.notify_one();
     }
 }

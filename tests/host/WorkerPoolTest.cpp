@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <vector>
 
@@ -51,19 +52,30 @@ TEST(WorkerPool, TakesAsManyWorkersAsTheProcessMayUseProcessors)
     EXPECT_EQ(CWorkerPool::usableProcessorCount(), CPU_COUNT(&allowed));
 }
 
-TEST(WorkerPool, RunsEveryTaskOnItsOwnWorkerAndRethrowsAFailure)
+TEST(WorkerPool, RunsEveryItemOnceARoundAndRethrowsAFailure)
 {
     CWorkerPool pool(4);
     ASSERT_EQ(pool.getWorkerCount(), 4);
-    std::vector<int> runs(4, 0);
-    pool.runRound([&](int worker) { ++runs[static_cast<size_t>(worker)]; });
-    pool.runRound([&](int worker) { ++runs[static_cast<size_t>(worker)]; });
-    EXPECT_EQ(runs, std::vector<int>(4, 2));
-    EXPECT_THROW(pool.runRound(
-                     [](int worker)
-                     {
-                         if (worker == 2)
-                             throw std::runtime_error("worker 2 failed");
-                     }),
+    // More items than workers, and fewer.
+    for (const int nItems : {101, 3})
+    {
+        std::vector<std::atomic<int>> runs(static_cast<size_t>(nItems));
+        for (int round = 0; round < 3; ++round)
+            pool.runRound(nItems, [&](int item) { ++runs[static_cast<size_t>(item)]; });
+        for (const auto& count : runs)
+            EXPECT_EQ(count.load(), 3);
+    }
+    // A failing item fails its round once every item has run; the next round runs as usual.
+    std::vector<std::atomic<int>> runs(50);
+    EXPECT_THROW(pool.runRound(50,
+                               [&](int item)
+                               {
+                                   ++runs[static_cast<size_t>(item)];
+                                   if (item == 37)
+                                       throw std::runtime_error("item 37 failed");
+                               }),
                  std::runtime_error);
+    pool.runRound(50, [&](int item) { ++runs[static_cast<size_t>(item)]; });
+    for (const auto& count : runs)
+        EXPECT_EQ(count.load(), 2);
 }
