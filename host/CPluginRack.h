@@ -1,6 +1,7 @@
 // The plug-in instances that process one file, laid out by a ChannelPlan, and the threads
 // they run on. This thread makes, sets up, resumes and closes the instances, one at a time;
-// with several instances, a pool processes them side by side, each always on the same worker.
+// with several instances, a pool processes them side by side: each on its own worker, unless
+// another finds that one late, and never on two at once.
 #pragma once
 
 #include "host/CChannelPlan.h"

@@ -16,8 +16,9 @@
 // - BM_WideFileOneThread: a 10-second 64-channel file through 64 instances, "--threads 1":
 //   every plug-in call on the main thread, the reader and writer threads (de-)interleaving;
 // - BM_WideFilePool: the same with the default threads (one per core): the instances spread
-//   over a pool, each always on the same worker, the workers also splitting and joining the
-//   interleaved chunks, the reader and writer threads only calling libsndfile.
+//   over a pool (each on its own worker unless that one is late), the workers also joining
+//   the processed planes into frames, the reader splitting frames into planes as it reads,
+//   the writer only calling libsndfile.
 // The targets are ratios of the medians: passthrough / plain copy, through the plug-in /
 // passthrough, stereo pool / one thread, wide pool / wide passthrough. Run it pinned
 // (taskset -c 0-4) for the pool rows to mean five processors. On a busy
