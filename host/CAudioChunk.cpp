@@ -1,5 +1,7 @@
 #include "host/CAudioChunk.h"
 
+#include "host/Interleaving.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -50,31 +52,26 @@ void CAudioChunk::addBlock(int32_t frames, int32_t skip)
 // frame i of the chunk is sample i of its plane.
 void CAudioChunk::splitInterleaved(int64_t first, int64_t end)
 {
-    const size_t nChannels = static_cast<size_t>(m_nChannels);
+    if (end <= first)
+        return;
     float* pPlanes[kMaxPlanes];
     for (int c = 0; c < m_nChannels; ++c)
-        pPlanes[c] = getBlock(c, 0);
-    for (size_t i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i)
-    {
-        const float* pFrame = m_interleaved.get() + i * nChannels;
-        for (int c = 0; c < m_nChannels; ++c)
-            pPlanes[c][i] = pFrame[c];
-    }
+        pPlanes[c] = getBlock(c, 0) + first;
+    deinterleaveFrames(m_interleaved.get() +
+                           static_cast<size_t>(first) * static_cast<size_t>(m_nChannels),
+                       m_nChannels, static_cast<size_t>(end - first), pPlanes);
 }
 
 void CAudioChunk::joinInterleaved(int64_t first, int64_t end)
 {
-    const size_t nChannels = static_cast<size_t>(m_nChannels);
-    const size_t nSkip = static_cast<size_t>(getTotalSkip());
+    if (end <= first)
+        return;
     const float* pPlanes[kMaxPlanes];
     for (int c = 0; c < m_nChannels; ++c)
-        pPlanes[c] = getBlock(c, 0);
-    for (size_t i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i)
-    {
-        float* pFrame = m_interleaved.get() + (i - nSkip) * nChannels;
-        for (int c = 0; c < m_nChannels; ++c)
-            pFrame[c] = pPlanes[c][i];
-    }
+        pPlanes[c] = getBlock(c, 0) + first;
+    interleaveFrames(pPlanes, m_nChannels, static_cast<size_t>(end - first),
+                     m_interleaved.get() + static_cast<size_t>(first - getTotalSkip()) *
+                                               static_cast<size_t>(m_nChannels));
 }
 
 void CAudioChunk::zeroSamples()

@@ -2,6 +2,7 @@
 
 #include "host/CAudioChunk.h"
 #include "host/CSoundFile.h"
+#include "host/Interleaving.h"
 
 #include <algorithm>
 
@@ -129,31 +130,23 @@ bool CFileReader::readPlanes(CAudioChunk& chunk)
                 static_cast<int32_t>(std::min<sf_count_t>(m_nBlockSize, nCount - nStart)));
         return nCount < m_nCapacityFrames;
     }
-    // Other files in calls of a few whole blocks, de-interleaved frame by frame: the frames
-    // are read in order, each plane written in order too.
-    const size_t nChannels = static_cast<size_t>(m_nChannels);
+    // Other files in calls of a few whole blocks, each call's frames de-interleaved at once:
+    // the blocks lie one after the other in each plane.
     while (!chunk.isFull())
     {
         const sf_count_t nRoom = static_cast<sf_count_t>(m_nCapacityFrames) -
                                  static_cast<sf_count_t>(chunk.getBlockCount()) * m_nBlockSize;
         const sf_count_t nWanted = std::min(m_nCallFrames, nRoom);
         const sf_count_t nCount = m_file.readFrames(m_interleaved.get(), nWanted);
+        float* pPlanes[kMaxPlanes];
+        for (int c = 0; c < m_nChannels; ++c)
+            pPlanes[c] = chunk.getBlock(c, chunk.getBlockCount());
+        if (nCount > 0)
+            deinterleaveFrames(m_interleaved.get(), m_nChannels, static_cast<size_t>(nCount),
+                               pPlanes);
         for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
-        {
-            const sf_count_t nFrames = std::min<sf_count_t>(m_nBlockSize, nCount - nStart);
-            const int32_t nBlock = chunk.getBlockCount();
-            const float* pFrames = m_interleaved.get() + static_cast<size_t>(nStart) * nChannels;
-            float* pPlanes[kMaxPlanes];
-            for (int c = 0; c < m_nChannels; ++c)
-                pPlanes[c] = chunk.getBlock(c, nBlock);
-            for (sf_count_t i = 0; i < nFrames; ++i)
-            {
-                const float* pFrame = pFrames + static_cast<size_t>(i) * nChannels;
-                for (int c = 0; c < m_nChannels; ++c)
-                    pPlanes[c][i] = pFrame[c];
-            }
-            chunk.addBlock(static_cast<int32_t>(nFrames));
-        }
+            chunk.addBlock(
+                static_cast<int32_t>(std::min<sf_count_t>(m_nBlockSize, nCount - nStart)));
         if (nCount < nWanted)
             return true;
     }

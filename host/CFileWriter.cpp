@@ -2,6 +2,7 @@
 
 #include "host/CAudioChunk.h"
 #include "host/CSoundFile.h"
+#include "host/Interleaving.h"
 #include "host/CWriteback.h"
 
 #include <algorithm>
@@ -71,18 +72,14 @@ void CFileWriter::finish()
 
 void CFileWriter::interleave(CAudioChunk& chunk, int32_t block, float* frames) const
 {
-    const size_t nChannels = static_cast<size_t>(m_nChannels);
     const int32_t nSkip = chunk.getSkip(block);
     const int32_t nCount = chunk.getFrames(block) - nSkip;
+    if (nCount <= 0)
+        return;
     const float* pPlanes[kMaxPlanes];
     for (int c = 0; c < m_nChannels; ++c)
         pPlanes[c] = chunk.getBlock(c, block) + nSkip;
-    for (int32_t i = 0; i < nCount; ++i)
-    {
-        float* pFrame = frames + static_cast<size_t>(i) * nChannels;
-        for (int c = 0; c < m_nChannels; ++c)
-            pFrame[c] = pPlanes[c][i];
-    }
+    interleaveFrames(pPlanes, m_nChannels, static_cast<size_t>(nCount), frames);
 }
 
 void CFileWriter::sendWritten(const CAudioChunk& chunk)
