@@ -1,6 +1,7 @@
 #include "description/CCast256.h"
 
 #include "description/Cast256Sboxes.h"
+#include "platform/ProcessorVectorLevel.h"
 
 #include <algorithm>
 
@@ -87,19 +88,23 @@ CCast256::CCast256(const unsigned char* key, std::size_t keySize)
     {
         octave();
         octave();
-        m_rotations[i][0] = static_cast<std::uint8_t>(k[0] & 31u);
-        m_rotations[i][1] = static_cast<std::uint8_t>(k[2] & 31u);
-        m_rotations[i][2] = static_cast<std::uint8_t>(k[4] & 31u);
-        m_rotations[i][3] = static_cast<std::uint8_t>(k[6] & 31u);
-        m_masks[i][0] = k[7];
-        m_masks[i][1] = k[5];
-        m_masks[i][2] = k[3];
-        m_masks[i][3] = k[1];
+        m_schedule.rotations[i][0] = static_cast<std::uint8_t>(k[0] & 31u);
+        m_schedule.rotations[i][1] = static_cast<std::uint8_t>(k[2] & 31u);
+        m_schedule.rotations[i][2] = static_cast<std::uint8_t>(k[4] & 31u);
+        m_schedule.rotations[i][3] = static_cast<std::uint8_t>(k[6] & 31u);
+        m_schedule.masks[i][0] = k[7];
+        m_schedule.masks[i][1] = k[5];
+        m_schedule.masks[i][2] = k[3];
+        m_schedule.masks[i][3] = k[1];
     }
 }
 
 namespace
 {
+
+// Below this many blocks after the last whole group of 64, the scalar lanes are faster than a
+// group filled up with zeros.
+constexpr std::size_t kFewestPadded = 8;
 
 struct Block
 {
@@ -141,9 +146,9 @@ void CCast256::encryptBlock(unsigned char block[kBlockSize]) const
 {
     Block x = load(block);
     for (int i = 0; i < 6; ++i)
-        quadRound(x, m_rotations[i], m_masks[i]);
+        quadRound(x, m_schedule.rotations[i], m_schedule.masks[i]);
     for (int i = 6; i < 12; ++i)
-        inverseQuadRound(x, m_rotations[i], m_masks[i]);
+        inverseQuadRound(x, m_schedule.rotations[i], m_schedule.masks[i]);
     store(block, x);
 }
 
@@ -151,13 +156,23 @@ void CCast256::decryptBlock(unsigned char block[kBlockSize]) const
 {
     Block x = load(block);
     for (int i = 11; i >= 6; --i)
-        quadRound(x, m_rotations[i], m_masks[i]);
+        quadRound(x, m_schedule.rotations[i], m_schedule.masks[i]);
     for (int i = 5; i >= 0; --i)
-        inverseQuadRound(x, m_rotations[i], m_masks[i]);
+        inverseQuadRound(x, m_schedule.rotations[i], m_schedule.masks[i]);
     store(block, x);
 }
 
 void CCast256::decryptBlocks(unsigned char* blocks, std::size_t count) const
+{
+    std::size_t done = 0;
+#ifdef UNDULO_VECTOR_VARIANTS
+    if (avx512BytePermutesUsable())
+        done = decryptGroupsAvx512Bytes(m_schedule, blocks, count, kFewestPadded);
+#endif
+    decryptScalarLanes(blocks + done * kBlockSize, count - done);
+}
+
+void CCast256::decryptScalarLanes(unsigned char* blocks, std::size_t count) const
 {
     // Each step of a round runs on every lane before the next step.
     constexpr std::size_t kLanes = 8;
@@ -170,8 +185,8 @@ void CCast256::decryptBlocks(unsigned char* blocks, std::size_t count) const
             x[l] = load(group + l * kBlockSize);
         for (int i = 11; i >= 6; --i)
         {
-            const std::uint8_t* kr = m_rotations[i];
-            const std::uint32_t* km = m_masks[i];
+            const std::uint8_t* kr = m_schedule.rotations[i];
+            const std::uint32_t* km = m_schedule.masks[i];
             for (Block& b : x)
                 b.c ^= f1(b.d, kr[0], km[0]);
             for (Block& b : x)
@@ -183,8 +198,8 @@ void CCast256::decryptBlocks(unsigned char* blocks, std::size_t count) const
         }
         for (int i = 5; i >= 0; --i)
         {
-            const std::uint8_t* kr = m_rotations[i];
-            const std::uint32_t* km = m_masks[i];
+            const std::uint8_t* kr = m_schedule.rotations[i];
+            const std::uint32_t* km = m_schedule.masks[i];
             for (Block& b : x)
                 b.d ^= f1(b.a, kr[3], km[3]);
             for (Block& b : x)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "description/Cast256Vector.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +23,8 @@ public:
     void decryptBlocks(unsigned char* blocks, std::size_t count) const;
 
 private:
-    std::uint8_t m_rotations[12][4];
-    std::uint32_t m_masks[12][4];
+    // The scalar lanes, for processors without the vector variants and for the last blocks.
+    void decryptScalarLanes(unsigned char* blocks, std::size_t count) const;
+
+    Cast256Schedule m_schedule;
 };

@@ -57,14 +57,13 @@ void initCipherKey(CipherKey& key, const unsigned char* source)
 namespace
 {
 
-// Reads up to one block; answers the bytes read. The rest of the block stays zero.
-std::size_t readBlock(IByteStream& input, unsigned char (&block)[CCast256::kBlockSize])
+// Reads until size bytes are in or the stream ends; answers the bytes read.
+std::size_t readFully(IByteStream& input, unsigned char* bytes, std::size_t size)
 {
-    std::memset(block, 0, sizeof block);
     std::size_t filled = 0;
-    while (filled < sizeof block)
+    while (filled < size)
     {
-        const std::size_t count = input.read(block + filled, sizeof block - filled);
+        const std::size_t count = input.read(bytes + filled, size - filled);
         if (count == 0)
             break;
         filled += count;
@@ -73,31 +72,25 @@ std::size_t readBlock(IByteStream& input, unsigned char (&block)[CCast256::kBloc
 }
 
 // Reads, transforms and writes whole blocks until a short or empty one (zero-filled) ends the
-// stream; transform takes several blocks at once.
+// stream; transform takes a batch of blocks at once (the vector deciphering 64 side by side).
 template <typename Transform>
 void transformStream(const CipherKey& key, IByteStream& input, IByteStream& output,
                      Transform transform)
 {
-    constexpr std::size_t kBatch = 16;
+    constexpr std::size_t kBatch = 64;
+    constexpr std::size_t kBatchBytes = kBatch * CCast256::kBlockSize;
     const CCast256 cipher(key.bytes, CipherKey::kSize);
-    unsigned char blocks[kBatch][CCast256::kBlockSize];
+    unsigned char blocks[kBatchBytes];
     for (;;)
     {
-        std::size_t count = 0;
-        bool bLast = false;
-        while (count < kBatch && !bLast)
-        {
-            const std::size_t filled = readBlock(input, blocks[count]);
-            if (filled == 0)
-                break;
-            bLast = filled < CCast256::kBlockSize;
-            ++count;
-        }
-        if (count == 0)
+        const std::size_t filled = readFully(input, blocks, kBatchBytes);
+        if (filled == 0)
             return;
-        transform(cipher, blocks[0], count);
-        output.write(blocks[0], count * CCast256::kBlockSize);
-        if (bLast || count < kBatch)
+        const std::size_t count = (filled + CCast256::kBlockSize - 1) / CCast256::kBlockSize;
+        std::memset(blocks + filled, 0, count * CCast256::kBlockSize - filled);
+        transform(cipher, blocks, count);
+        output.write(blocks, count * CCast256::kBlockSize);
+        if (filled < kBatchBytes)
             return;
     }
 }

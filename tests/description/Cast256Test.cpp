@@ -1,6 +1,7 @@
 #include "description/CCast256.h"
 #include "description/CMemoryStream.h"
 #include "description/CipherKey.h"
+#include "tests/support/VectorLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -94,12 +95,15 @@ TEST(Cast256, ECBStreamRoundTripsWithItsNulPaddingAndMatchesTheBlockCipher)
     EXPECT_EQ(deciphered.bytes(), expected);
 }
 
-// Blocks deciphered side by side, alone or through the stream, give each block's own bytes:
-// counts around the lane groups, sizes around the stream's batches.
+// Blocks deciphered side by side, alone or through the stream, give each block's own bytes in
+// every variant this processor runs (the vector ones take 64 blocks at a time and fill a short
+// last group up): every count up to two groups and a bit, one large; sizes around the stream's
+// batches. The bytes after the blocks stay as they are.
 TEST(Cast256, BlocksDecipheredTogetherMatchOneBlockAtATime)
 {
-    const CCast256 cipher(kDescriptionKey.bytes, 16);
-    std::vector<unsigned char> random(40 * CCast256::kBlockSize + 5);
+    constexpr std::size_t kLargest = 1000;
+    constexpr std::size_t kGuard = 64;
+    std::vector<unsigned char> random((kLargest + 4) * CCast256::kBlockSize + 5);
     unsigned state = 2463534242u;
     for (unsigned char& byte : random)
     {
@@ -108,32 +112,54 @@ TEST(Cast256, BlocksDecipheredTogetherMatchOneBlockAtATime)
         state ^= state << 5;
         byte = static_cast<unsigned char>(state);
     }
-    const auto oneByOne = [&](std::vector<unsigned char> bytes)
-    {
-        for (std::size_t i = 0; i < bytes.size(); i += CCast256::kBlockSize)
-            cipher.decryptBlock(bytes.data() + i);
-        return bytes;
+    std::vector<std::size_t> counts;
+    for (std::size_t count = 0; count <= 140; ++count)
+        counts.push_back(count);
+    counts.push_back(kLargest);
+    CipherKey streamKey;
+    initCipherKey(streamKey, kDescriptionKey.bytes);
+    // The description's key, and a 32-byte key of other bytes.
+    const std::vector<unsigned char> keys[] = {
+        {kDescriptionKey.bytes, kDescriptionKey.bytes + 16},
+        {random.end() - 32, random.end()},
     };
-    for (const std::size_t count : {0, 1, 7, 8, 9, 15, 16, 17, 25, 40})
+    for (const VectorLevel level : vectorLevelsHere())
     {
-        SCOPED_TRACE(count);
-        std::vector<unsigned char> bytes(random.begin(),
-                                         random.begin() + count * CCast256::kBlockSize);
-        const std::vector<unsigned char> expected = oneByOne(bytes);
-        cipher.decryptBlocks(bytes.data(), count);
-        EXPECT_EQ(bytes, expected);
-    }
-    CipherKey key;
-    initCipherKey(key, kDescriptionKey.bytes);
-    for (const std::size_t size : {255, 256, 257, 511, 512, 645})
-    {
-        SCOPED_TRACE(size);
-        std::vector<unsigned char> padded(random.begin(), random.begin() + size);
-        CMemoryStream input(padded.data(), padded.size());
-        CMemoryStream output;
-        decipherStream(key, input, output);
-        padded.resize((size + 15) / 16 * 16, 0);
-        EXPECT_EQ(output.bytes(), oneByOne(padded));
+        SCOPED_TRACE(static_cast<int>(level));
+        const VectorLevelCap cap(level);
+        for (const auto& key : keys)
+        {
+            const CCast256 cipher(key.data(), key.size());
+            const auto oneByOne = [&](std::vector<unsigned char> bytes, std::size_t count)
+            {
+                for (std::size_t i = 0; i < count; ++i)
+                    cipher.decryptBlock(bytes.data() + i * CCast256::kBlockSize);
+                return bytes;
+            };
+            for (const std::size_t count : counts)
+            {
+                SCOPED_TRACE(count);
+                std::vector<unsigned char> bytes(
+                    random.begin(), random.begin() + count * CCast256::kBlockSize + kGuard);
+                const std::vector<unsigned char> expected = oneByOne(bytes, count);
+                cipher.decryptBlocks(bytes.data(), count);
+                ASSERT_EQ(bytes, expected);
+            }
+        }
+        const CCast256 cipher(kDescriptionKey.bytes, 16);
+        for (const std::size_t size :
+             {255, 256, 257, 511, 512, 645, 1023, 1024, 1025, 1040, 2049, 4929, 16005})
+        {
+            SCOPED_TRACE(size);
+            std::vector<unsigned char> padded(random.begin(), random.begin() + size);
+            CMemoryStream input(padded.data(), padded.size());
+            CMemoryStream output;
+            decipherStream(streamKey, input, output);
+            padded.resize((size + 15) / 16 * 16, 0);
+            for (std::size_t i = 0; i < padded.size(); i += CCast256::kBlockSize)
+                cipher.decryptBlock(padded.data() + i);
+            EXPECT_EQ(output.bytes(), padded);
+        }
     }
 }
 

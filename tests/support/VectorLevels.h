@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algo/VectorClones.h"
+#include "platform/ProcessorVectorLevel.h"
 
 #include <vector>
 
