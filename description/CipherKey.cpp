@@ -3,6 +3,7 @@
 #include "description/CCast256.h"
 
 #include <cstring>
+#include <optional>
 
 #ifndef UNDULO_DESCRIPTION_KEY_HEX
 #error "UNDULO_DESCRIPTION_KEY_HEX must be set by the build (UNDULO_DESCRIPTION_KEY)"
@@ -71,6 +72,18 @@ std::size_t readFully(IByteStream& input, unsigned char* bytes, std::size_t size
     return filled;
 }
 
+// The cipher for key: the description's (read twice at every instance's set-up) is scheduled
+// once and kept, any other in own.
+const CCast256& cipherFor(const CipherKey& key, std::optional<CCast256>& own)
+{
+    if (std::memcmp(key.bytes, kDescriptionKey.bytes, CipherKey::kSize) == 0)
+    {
+        static const CCast256 s_description(kDescriptionKey.bytes, CipherKey::kSize);
+        return s_description;
+    }
+    return own.emplace(key.bytes, CipherKey::kSize);
+}
+
 // Reads, transforms and writes whole blocks until a short or empty one (zero-filled) ends the
 // stream; transform takes a batch of blocks at once (the vector deciphering 64 side by side).
 template <typename Transform>
@@ -79,7 +92,8 @@ void transformStream(const CipherKey& key, IByteStream& input, IByteStream& outp
 {
     constexpr std::size_t kBatch = 64;
     constexpr std::size_t kBatchBytes = kBatch * CCast256::kBlockSize;
-    const CCast256 cipher(key.bytes, CipherKey::kSize);
+    std::optional<CCast256> own;
+    const CCast256& cipher = cipherFor(key, own);
     unsigned char blocks[kBatchBytes];
     for (;;)
     {

@@ -116,8 +116,6 @@ TEST(Cast256, BlocksDecipheredTogetherMatchOneBlockAtATime)
     for (std::size_t count = 0; count <= 140; ++count)
         counts.push_back(count);
     counts.push_back(kLargest);
-    CipherKey streamKey;
-    initCipherKey(streamKey, kDescriptionKey.bytes);
     // The description's key, and a 32-byte key of other bytes.
     const std::vector<unsigned char> keys[] = {
         {kDescriptionKey.bytes, kDescriptionKey.bytes + 16},
@@ -146,19 +144,23 @@ TEST(Cast256, BlocksDecipheredTogetherMatchOneBlockAtATime)
                 ASSERT_EQ(bytes, expected);
             }
         }
-        const CCast256 cipher(kDescriptionKey.bytes, 16);
-        for (const std::size_t size :
-             {255, 256, 257, 511, 512, 645, 1023, 1024, 1025, 1040, 2049, 4929, 16005})
+        // The description's key (whose schedule the stream keeps) and another.
+        for (const CipherKey& streamKey : {kDescriptionKey, kDefaultCipherKey})
         {
-            SCOPED_TRACE(size);
-            std::vector<unsigned char> padded(random.begin(), random.begin() + size);
-            CMemoryStream input(padded.data(), padded.size());
-            CMemoryStream output;
-            decipherStream(streamKey, input, output);
-            padded.resize((size + 15) / 16 * 16, 0);
-            for (std::size_t i = 0; i < padded.size(); i += CCast256::kBlockSize)
-                cipher.decryptBlock(padded.data() + i);
-            EXPECT_EQ(output.bytes(), padded);
+            const CCast256 cipher(streamKey.bytes, CipherKey::kSize);
+            for (const std::size_t size :
+                 {255, 256, 257, 511, 512, 645, 1023, 1024, 1025, 1040, 2049, 4929, 16005})
+            {
+                SCOPED_TRACE(size);
+                std::vector<unsigned char> padded(random.begin(), random.begin() + size);
+                CMemoryStream input(padded.data(), padded.size());
+                CMemoryStream output;
+                decipherStream(streamKey, input, output);
+                padded.resize((size + 15) / 16 * 16, 0);
+                for (std::size_t i = 0; i < padded.size(); i += CCast256::kBlockSize)
+                    cipher.decryptBlock(padded.data() + i);
+                EXPECT_EQ(output.bytes(), padded);
+            }
         }
     }
 }
