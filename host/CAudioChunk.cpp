@@ -50,18 +50,6 @@ void CAudioChunk::addBlock(int32_t frames, int32_t skip)
 
 // The blocks lie one after the other in each plane (all but the last are whole), so that
 // frame i of the chunk is sample i of its plane.
-void CAudioChunk::splitInterleaved(int64_t first, int64_t end)
-{
-    if (end <= first)
-        return;
-    float* pPlanes[kMaxPlanes];
-    for (int c = 0; c < m_nChannels; ++c)
-        pPlanes[c] = getBlock(c, 0) + first;
-    deinterleaveFrames(m_interleaved.get() +
-                           static_cast<size_t>(first) * static_cast<size_t>(m_nChannels),
-                       m_nChannels, static_cast<size_t>(end - first), pPlanes);
-}
-
 void CAudioChunk::joinInterleaved(int64_t first, int64_t end)
 {
     if (end <= first)

@@ -33,7 +33,8 @@ inline SampleBuffer makeSampleBuffer(size_t samples)
 class CAudioChunk
 {
 public:
-    // With interleaved, the chunk also holds its frames interleaved (see isInterleaved).
+    // With interleaved, the chunk also holds its frames interleaved, as they are written
+    // (see isInterleaved).
     CAudioChunk(int channels, int32_t blockSize, int32_t blocksPerChunk, bool interleaved = false);
 
     int getChannels() const { return m_nChannels; }
@@ -56,15 +57,13 @@ public:
     // The frames of every block one after the other, all channels of a frame together.
     // nullptr unless the chunk was made with them.
     float* getInterleaved() { return m_interleaved.get(); }
-    // Whether the frames are in getInterleaved() (and, after a skip, only those past it):
-    // a chunk just read is not yet in its planes; a processed one is ready to be written.
+    // Whether the processed frames are in getInterleaved() (past the skipped ones), ready to
+    // be written.
     bool isInterleaved() const { return m_bInterleaved; }
     void setInterleaved(bool interleaved) { m_bInterleaved = interleaved; }
     // The frames of all blocks, and those skipped at their starts.
     int64_t getTotalFrames() const;
     int64_t getTotalSkip() const;
-    // Frames [first, end) of all blocks from getInterleaved() into the planes.
-    void splitInterleaved(int64_t first, int64_t end);
     // Frames [first, end) of all blocks from the planes into getInterleaved(), each at its
     // place past the skipped frames (first at least getTotalSkip()).
     void joinInterleaved(int64_t first, int64_t end);

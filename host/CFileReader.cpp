@@ -6,23 +6,19 @@
 
 #include <algorithm>
 
-CFileReader::CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks,
-                         bool interleaved)
+CFileReader::CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks)
     : m_file(file), m_nChannels(file.getInfo().channels), m_nBlockSize(blockSize),
-      m_bInterleaved(interleaved && m_nChannels > 1),
       m_nCapacityFrames(static_cast<sf_count_t>(blockSize) * blocksPerChunk),
       m_nCallFrames(static_cast<sf_count_t>(blockSize) *
                     blocksPerCall(m_nChannels, blockSize, blocksPerChunk)),
-      m_interleaved(makeSampleBuffer(m_nChannels > 1 && !m_bInterleaved
-                                         ? static_cast<size_t>(m_nCallFrames) *
-                                               static_cast<size_t>(m_nChannels)
-                                         : 0)),
+      m_interleaved(makeSampleBuffer(m_nChannels > 1 ? static_cast<size_t>(m_nCallFrames) *
+                                                           static_cast<size_t>(m_nChannels)
+                                                     : 0)),
       m_free(chunks), m_filled(chunks)
 {
     for (size_t i = 0; i < chunks; ++i)
     {
-        m_chunks.push_back(
-            std::make_unique<CAudioChunk>(m_nChannels, blockSize, blocksPerChunk, m_bInterleaved));
+        m_chunks.push_back(std::make_unique<CAudioChunk>(m_nChannels, blockSize, blocksPerChunk));
         m_free.push(m_chunks.back().get());
     }
     m_thread = std::thread(&CFileReader::run, this);
@@ -60,7 +56,7 @@ void CFileReader::run()
         bool bEnd = false;
         try
         {
-            bEnd = m_bInterleaved ? readInterleaved(*pChunk) : readPlanes(*pChunk);
+            bEnd = readPlanes(*pChunk);
         }
         catch (...)
         {
@@ -95,27 +91,6 @@ void CFileReader::freeChunk(CAudioChunk* chunk)
     for (auto& pOwned : m_chunks)
         if (pOwned.get() == chunk)
             pOwned.reset();
-}
-
-bool CFileReader::readInterleaved(CAudioChunk& chunk)
-{
-    // In calls of a few whole blocks as readPlanes makes them, so that a read error keeps
-    // the same frames before it.
-    chunk.setInterleaved(true);
-    while (!chunk.isFull())
-    {
-        const sf_count_t nDone = static_cast<sf_count_t>(chunk.getBlockCount()) * m_nBlockSize;
-        const sf_count_t nWanted = std::min(m_nCallFrames, m_nCapacityFrames - nDone);
-        const sf_count_t nCount = m_file.readFrames(
-            chunk.getInterleaved() + static_cast<size_t>(nDone) * static_cast<size_t>(m_nChannels),
-            nWanted);
-        for (sf_count_t nStart = 0; nStart < nCount; nStart += m_nBlockSize)
-            chunk.addBlock(
-                static_cast<int32_t>(std::min<sf_count_t>(m_nBlockSize, nCount - nStart)));
-        if (nCount < nWanted)
-            return true;
-    }
-    return false;
 }
 
 bool CFileReader::readPlanes(CAudioChunk& chunk)

@@ -1,7 +1,6 @@
 // Reads an audio file ahead of the processing on a thread of its own, de-interleaved into
 // chunks of blocks that wait in a small queue: a mono chunk in one read, other files a few
-// whole blocks per read (thousands of frames). Interleaved chunks are read whole in one call
-// and left interleaved, for the processing's threads to split into planes side by side.
+// whole blocks per read (thousands of frames).
 #pragma once
 
 #include "host/CAudioChunk.h"
@@ -23,16 +22,14 @@ class CFileReader
 {
 public:
     // The file is read only by the reader's thread from now until the reader is destroyed.
-    // With interleaved, a file of several channels comes in interleaved chunks.
-    CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks,
-                bool interleaved = false);
+    CFileReader(CSoundFile& file, int32_t blockSize, int32_t blocksPerChunk, size_t chunks);
     CFileReader(const CFileReader&) = delete;
     CFileReader& operator=(const CFileReader&) = delete;
     // Stops the thread (mid-file too) and joins it.
     ~CFileReader();
 
     // The next chunk of blocks, each of the block size but the file's last; nullptr at the
-    // end of the file or after a read error. An interleaved chunk's planes are not yet set.
+    // end of the file or after a read error.
     CAudioChunk* next();
     // Hands a chunk from next() back for reading into (or, past the end, for freeing).
     void release(CAudioChunk* chunk);
@@ -45,13 +42,11 @@ private:
     // Frees one of m_chunks (once the file is read, as each comes back).
     void freeChunk(CAudioChunk* chunk);
     // Fills a chunk from the file; answers whether the file ended.
-    bool readInterleaved(CAudioChunk& chunk);
     bool readPlanes(CAudioChunk& chunk);
 
     CSoundFile& m_file;
     int m_nChannels;
     int32_t m_nBlockSize;
-    bool m_bInterleaved;
     sf_count_t m_nCapacityFrames;
     sf_count_t m_nCallFrames; // per read of a file of several channels
     SampleBuffer m_interleaved;

@@ -154,8 +154,6 @@ void CPluginRack::process(CAudioChunk& in, CAudioChunk& out)
 {
     if (!m_pool)
     {
-        if (in.isInterleaved())
-            in.splitInterleaved(0, in.getTotalFrames());
         for (const auto& pSlot : m_slots)
             pSlot->run(in, out);
         if (out.getInterleaved())
@@ -165,51 +163,37 @@ void CPluginRack::process(CAudioChunk& in, CAudioChunk& out)
         }
         return;
     }
-    round(&in, nullptr, nullptr, nullptr);
-    round(nullptr, &in, &out, nullptr);
-    round(nullptr, nullptr, nullptr, &out);
+    round(&in, &out, nullptr);
+    round(nullptr, nullptr, &out);
 }
 
-void CPluginRack::round(CAudioChunk* split, CAudioChunk* runIn, CAudioChunk* runOut,
-                        CAudioChunk* join)
+void CPluginRack::round(CAudioChunk* runIn, CAudioChunk* runOut, CAudioChunk* join)
 {
-    if (split && !split->isInterleaved())
-        split = nullptr;
     if (join && !join->getInterleaved())
         join = nullptr;
-    // The round's items: stretches of frames of the split, one per worker, every instance,
-    // then stretches of the join. Each instance is its worker's own item (its slot's index
-    // modulo the workers), which another worker takes only when that one is late.
+    // The round's items: every instance, then stretches of frames of the join, one per
+    // worker. Each instance is its worker's own item (its slot's index modulo the workers),
+    // which another worker takes only when that one is late.
     const int nWorkers = m_pool->getWorkerCount();
-    const int nSplits = split ? nWorkers : 0;
     const int nRuns = runIn ? static_cast<int>(m_slots.size()) : 0;
     const int nJoins = join ? nWorkers : 0;
-    const auto stretch = [nWorkers](int64_t first, int64_t end, int index)
-    {
-        // Whole cache lines of a plane for each stretch.
-        const auto edge = [&](int i)
-        { return i == nWorkers ? end : first + ((end - first) * i / nWorkers & ~int64_t(15)); };
-        return std::pair<int64_t, int64_t>(edge(index), edge(index + 1));
-    };
-    const int64_t nSplitFrames = split ? split->getTotalFrames() : 0;
     const int64_t nJoinSkip = join ? join->getTotalSkip() : 0;
     const int64_t nJoinFrames = join ? join->getTotalFrames() : 0;
-    m_pool->runRound(nSplits + nRuns + nJoins,
+    // Whole cache lines of a plane for each stretch.
+    const auto joinEdge = [&](int stretch)
+    {
+        return stretch == nWorkers
+                   ? nJoinFrames
+                   : nJoinSkip + ((nJoinFrames - nJoinSkip) * stretch / nWorkers & ~int64_t(15));
+    };
+    m_pool->runRound(nRuns + nJoins,
                      [&](int item)
                      {
-                         if (item < nSplits)
-                         {
-                             const auto [nFirst, nEnd] = stretch(0, nSplitFrames, item);
-                             split->splitInterleaved(nFirst, nEnd);
-                         }
-                         else if (item < nSplits + nRuns)
-                             m_slots[static_cast<size_t>(item - nSplits)]->run(*runIn, *runOut);
+                         if (item < nRuns)
+                             m_slots[static_cast<size_t>(item)]->run(*runIn, *runOut);
                          else
-                         {
-                             const auto [nFirst, nEnd] =
-                                 stretch(nJoinSkip, nJoinFrames, item - nSplits - nRuns);
-                             join->joinInterleaved(nFirst, nEnd);
-                         }
+                             join->joinInterleaved(joinEdge(item - nRuns),
+                                                   joinEdge(item - nRuns + 1));
                      });
     if (join)
         join->setInterleaved(true);

@@ -33,14 +33,13 @@ public:
     // Whether process runs on a pool, where a chunk can also go through in steps (round).
     bool isOnPool() const { return m_pool != nullptr; }
     // Runs every block of in through the instances into the same blocks of out, which
-    // already holds them (addBlock), with the plan's output channels. An interleaved in is
-    // split into its planes first; an out made interleaved is joined into its frames after.
+    // already holds them (addBlock), with the plan's output channels. An out made
+    // interleaved is joined into its frames after.
     void process(CAudioChunk& in, CAudioChunk& out);
-    // On a pool, a chunk's three steps of process for three successive chunks at once, in one
-    // hand-over to the workers: split (an interleaved chunk into its planes), run (the
-    // instances from runIn's planes into runOut's) and join (an interleaved out's planes into
-    // its frames). Any of them may be left out (nullptr).
-    void round(CAudioChunk* split, CAudioChunk* runIn, CAudioChunk* runOut, CAudioChunk* join);
+    // On a pool, process's two steps for two successive chunks at once, in one hand-over to
+    // the workers: run (the instances from runIn's planes into runOut's) and join (an
+    // interleaved out's planes into its frames). Either may be left out (nullptr).
+    void round(CAudioChunk* runIn, CAudioChunk* runOut, CAudioChunk* join);
 
 private:
     struct Slot;

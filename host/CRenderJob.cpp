@@ -235,31 +235,30 @@ void CRenderJob::run(CProgressBar& progress)
     if (m_rack->isOnPool())
     {
         // Two chunks at a time in every hand-over to the workers: this one run through the
-        // instances, the one before joined into its frames.
-        CAudioChunk* pToSplit = reader.next();
-        CAudioChunk* pToRun = nullptr;
-        CAudioChunk* pRunOut = nullptr;
+        // instances, the one before joined into its frames. The first is joined at once, on
+        // its own, as the writer waits for it.
         CAudioChunk* pToJoin = nullptr;
         bool bFirst = true;
-        while (pToSplit || pToRun || pToJoin)
+        while (CAudioChunk* pIn = reader.next())
         {
-            pRunOut = pToRun ? outputFor(*pToRun) : nullptr;
-            m_rack->round(pToSplit, pToRun, pRunOut, pToJoin);
+            CAudioChunk* pOut = outputFor(*pIn);
+            m_rack->round(pIn, pOut, pToJoin);
             if (pToJoin)
                 submit(pToJoin);
-            if (pToRun)
-                reader.release(pToRun);
-            pToJoin = pRunOut;
-            pToRun = pToSplit;
-            pToSplit = pToSplit ? reader.next() : nullptr;
-            if (bFirst && pToJoin)
+            reader.release(pIn);
+            pToJoin = pOut;
+            if (bFirst)
             {
-                // The writer waits for the first chunk: it is joined at once, on its own.
-                m_rack->round(nullptr, nullptr, nullptr, pToJoin);
+                m_rack->round(nullptr, nullptr, pToJoin);
                 submit(pToJoin);
                 pToJoin = nullptr;
                 bFirst = false;
             }
+        }
+        if (pToJoin)
+        {
+            m_rack->round(nullptr, nullptr, pToJoin);
+            submit(pToJoin);
         }
     }
     else

@@ -137,9 +137,9 @@ TEST(Interleaving, JoinsPlanesIntoFramesAsThePlainLoopDoes)
     }
 }
 
-// As the pool's workers do it: each a stretch of the chunk's frames, the join's past the
-// latency skipped at the start of the first block.
-TEST(Interleaving, ChunkSplitsAndJoinsInStretchesPastItsSkip)
+// As the pool's workers do it: each a stretch of the chunk's frames, past the latency skipped
+// at the start of the first block.
+TEST(Interleaving, ChunkJoinsInStretchesPastItsSkip)
 {
     constexpr int kChannels = 7;
     constexpr int32_t kBlockSize = 512;
@@ -151,22 +151,6 @@ TEST(Interleaving, ChunkSplitsAndJoinsInStretchesPastItsSkip)
     const size_t nSkip = static_cast<size_t>(chunk.getTotalSkip());
     ASSERT_EQ(nTotal, 2 * 512 + 301u);
     float* pInterleaved = chunk.getInterleaved();
-    for (size_t i = 0; i < nTotal; ++i)
-        for (size_t c = 0; c < kChannels; ++c)
-            pInterleaved[i * kChannels + c] = fromBits(sampleBits(c, i));
-
-    chunk.splitInterleaved(0, 515);
-    chunk.splitInterleaved(515, 515);
-    chunk.splitInterleaved(515, static_cast<int64_t>(nTotal));
-    size_t nWrong = 0;
-    for (int c = 0; c < kChannels; ++c)
-        for (size_t i = 0; i < nTotal; ++i)
-        {
-            const int32_t nBlock = static_cast<int32_t>(i / kBlockSize);
-            const float sample = chunk.getBlock(c, nBlock)[i % kBlockSize];
-            nWrong += bitsOf(sample) != sampleBits(static_cast<size_t>(c), i);
-        }
-    EXPECT_EQ(nWrong, 0u) << "split";
 
     // The planes as processed, then joined over the interleaved frames.
     for (int c = 0; c < kChannels; ++c)
@@ -176,7 +160,7 @@ TEST(Interleaving, ChunkSplitsAndJoinsInStretchesPastItsSkip)
     std::fill_n(pInterleaved, nBufferSize, fromBits(kUntouched));
     chunk.joinInterleaved(static_cast<int64_t>(nSkip), 600);
     chunk.joinInterleaved(600, static_cast<int64_t>(nTotal));
-    nWrong = 0;
+    size_t nWrong = 0;
     for (size_t s = 0; s < nBufferSize; ++s)
     {
         const size_t i = s / kChannels + nSkip;
