@@ -11,8 +11,11 @@
 #include <cstring>
 
 // GCC 12's AVX-512 intrinsics fill unused operands with a self-initialised "undefined" value,
-// which -Wuninitialized reports where they are inlined.
+// which -Wuninitialized and -Wmaybe-uninitialized report where they are inlined.
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #ifdef __clang__
 #define UNDULO_BYTES_TARGET                                                                        \
