@@ -1,11 +1,13 @@
 // One pool chunk of a 64-channel file (16384 frames, 4 MB of samples each way) split from its
 // interleaved frames into planes and joined back, on one thread, side by side:
 // - BM_SplitTiled / BM_JoinTiled: deinterleaveFrames / interleaveFrames (host/Interleaving),
-//   the tiled kernels that the chunks, the reader and the writer use;
+//   the tiled kernels that the chunks, the reader and the writer use: /widest with AVX's 8 x 8
+//   squares where the processor has AVX (as undulo-host runs them), /sse2 with SSE2's 4 x 4 ones;
 // - BM_SplitFrameByFrame / BM_JoinFrameByFrame: the plain loop they replaced, every frame's
 //   samples stored into (or loaded from) 64 planes before the next frame.
 // The planes lie as a chunk's do, a plane's frames and a cache line apart. The target is the
-// ratio of the medians (tiled / frame by frame); run it pinned to one core (taskset -c N).
+// ratios of the medians (tiled / frame by frame, AVX / SSE2); run it pinned to one core
+// (taskset -c N).
 #include "host/Interleaving.h"
 
 #include <benchmark/benchmark.h>
@@ -63,12 +65,12 @@ void countBytes(benchmark::State& state)
                             static_cast<int64_t>(sizeof(float)));
 }
 
-void BM_SplitTiled(benchmark::State& state)
+void BM_SplitTiled(benchmark::State& state, InterleavingWidth width)
 {
     ChunkSamples chunk;
     for (auto _ : state)
     {
-        deinterleaveFrames(chunk.frames.data(), kChannels, kFrames, chunk.planes.data());
+        deinterleaveFrames(chunk.frames.data(), kChannels, kFrames, chunk.planes.data(), width);
         benchmark::ClobberMemory();
     }
     countBytes(state);
@@ -85,12 +87,12 @@ void BM_SplitFrameByFrame(benchmark::State& state)
     countBytes(state);
 }
 
-void BM_JoinTiled(benchmark::State& state)
+void BM_JoinTiled(benchmark::State& state, InterleavingWidth width)
 {
     ChunkSamples chunk;
     for (auto _ : state)
     {
-        interleaveFrames(chunk.sources.data(), kChannels, kFrames, chunk.frames.data());
+        interleaveFrames(chunk.sources.data(), kChannels, kFrames, chunk.frames.data(), width);
         benchmark::ClobberMemory();
     }
     countBytes(state);
@@ -108,7 +110,9 @@ void BM_JoinFrameByFrame(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_SplitTiled)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SplitTiled, widest, InterleavingWidth::Widest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SplitTiled, sse2, InterleavingWidth::Sse2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SplitFrameByFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_JoinTiled)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JoinTiled, widest, InterleavingWidth::Widest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JoinTiled, sse2, InterleavingWidth::Sse2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JoinFrameByFrame)->Unit(benchmark::kMicrosecond);

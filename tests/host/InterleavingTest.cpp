@@ -1,5 +1,5 @@
-// Interleaved frames to planes and back, against a plain loop, bit for bit; and a chunk's
-// split and join in stretches, past a skip.
+// Interleaved frames to planes and back at both widths, against a plain loop, bit for
+// bit; and a chunk's split and join in stretches, past a skip.
 #include "host/Interleaving.h"
 #include "host/CAudioChunk.h"
 
@@ -62,24 +62,27 @@ struct Shape
     int channels;
     size_t frames;
     size_t misalignment; // in samples, of the frames' start and of the planes' starts
+    InterleavingWidth width;
 };
 
 std::vector<Shape> shapes()
 {
     std::vector<Shape> table;
-    for (int channels : {1, 2, 3, 4, 5, 7, 16, 63, 64, 65, 1024})
-        for (size_t frames : {0, 1, 3, 4, 17, 512, 16384})
-            // 16 M samples of 1024 channels show nothing that 512 frames of them do not.
-            if (channels * frames <= 65 * 16384)
-                for (size_t misalignment : {0, 1, 3})
-                    table.push_back({channels, frames, misalignment});
+    for (InterleavingWidth width : {InterleavingWidth::Widest, InterleavingWidth::Sse2})
+        for (int channels : {1, 2, 3, 4, 5, 7, 8, 16, 63, 64, 65, 1024})
+            for (size_t frames : {0, 1, 3, 4, 17, 512, 16384})
+                // 16 M samples of 1024 channels show nothing that 512 frames of them do not.
+                if (channels * frames <= 65 * 16384)
+                    for (size_t misalignment : {0, 1, 3})
+                        table.push_back({channels, frames, misalignment, width});
     return table;
 }
 
 std::string describe(const Shape& shape)
 {
     return std::to_string(shape.channels) + " channels, " + std::to_string(shape.frames) +
-           " frames, misaligned by " + std::to_string(shape.misalignment);
+           " frames, misaligned by " + std::to_string(shape.misalignment) +
+           (shape.width == InterleavingWidth::Sse2 ? ", SSE2 only" : "");
 }
 } // namespace
 
@@ -99,7 +102,8 @@ TEST(Interleaving, SplitsFramesIntoPlanesAsThePlainLoopDoes)
             for (size_t c = 0; c < nChannels; ++c)
                 expected.starts[c][i] = pFrames[i * nChannels + c];
 
-        deinterleaveFrames(pFrames, shape.channels, shape.frames, planes.starts.data());
+        deinterleaveFrames(pFrames, shape.channels, shape.frames, planes.starts.data(),
+                           shape.width);
 
         // Every sample, and the untouched ones around the planes.
         size_t nWrong = 0;
@@ -128,7 +132,7 @@ TEST(Interleaving, JoinsPlanesIntoFramesAsThePlainLoopDoes)
         std::vector<const float*> sources(planes.starts.begin(), planes.starts.end());
 
         interleaveFrames(sources.data(), shape.channels, shape.frames,
-                         frames.data() + shape.misalignment);
+                         frames.data() + shape.misalignment, shape.width);
 
         size_t nWrong = 0;
         for (size_t s = 0; s < nSize; ++s)
