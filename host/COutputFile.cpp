@@ -147,6 +147,7 @@ void COutputFile::createTemporary(const std::string& folder, const std::string& 
 
 COutputFile::~COutputFile()
 {
+    releaseReplaced();
     if (!m_bPending)
         return;
     const std::lock_guard<std::mutex> lock(g_mutex);
@@ -185,6 +186,7 @@ void COutputFile::putUnnamedInPlace()
     }
     if (named.empty())
         throw CHostError("cannot replace '" + m_path + "': no file can be made in its folder");
+    holdReplaced();
     std::error_code error;
     std::filesystem::rename(pathOf(named), target, error);
     if (error)
@@ -204,6 +206,7 @@ void COutputFile::commit()
         putUnnamedInPlace();
     else
     {
+        holdReplaced();
         std::error_code error;
         std::filesystem::rename(pathOf(m_named), pathOf(m_target), error);
         if (error)
@@ -216,6 +219,18 @@ void COutputFile::commit()
     m_bPending = false;
     --g_nPending;
     ++g_nCommitted;
+}
+
+void COutputFile::holdReplaced()
+{
+    if (m_bReplaces && m_nReplaced < 0)
+        m_nReplaced = hostSystem::holdFile(m_target);
+}
+
+void COutputFile::releaseReplaced()
+{
+    hostSystem::releaseFile(m_nReplaced);
+    m_nReplaced = -1;
 }
 
 void COutputFile::onInterrupt(int exitCode)

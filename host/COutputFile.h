@@ -27,7 +27,10 @@ public:
     // Whether commit() will put the temporary file over a file that exists.
     bool replacesFile() const { return m_bReplaces; }
     // Puts the finished temporary file in place of the target; throws CHostError on failure.
+    // The data of a file it replaced is freed by releaseReplaced (or when this goes), so that
+    // the caller can have it freed beside other work.
     void commit();
+    void releaseReplaced();
 
     // For an interrupt (exitCode 130, 143 or 129): removes every temporary file not yet
     // committed and ends the process with exitCode. Once an output has been put in place
@@ -40,12 +43,15 @@ private:
     // Gives the unnamed temporary the target's name (when it is free) or a hidden one beside
     // it, renamed over it; under the registry's lock.
     void putUnnamedInPlace();
+    // Right before a rename over the target: keeps its data from being freed by the rename.
+    void holdReplaced();
 
     std::string m_path;
     std::string m_target;    // the file the temporary replaces (a symbolic link's target)
     std::string m_writePath; // the temporary; empty when written directly
     std::string m_named;     // the temporary's name in the folder, if it has one
     int m_nUnnamed = -1;     // the unnamed temporary's handle
+    int m_nReplaced = -1;    // holds the replaced file's data until releaseReplaced
     bool m_bPending = false; // a temporary exists that is neither committed nor removed
     bool m_bReplaces = false;
 };

@@ -298,7 +298,8 @@ void CRenderJob::run(CProgressBar& progress)
     m_output->close();
     m_outputFile->commit();
     // With the output in place, the instances are closed (one after the other, as they were
-    // made) on a thread of their own while this one takes down the reading and writing.
+    // made) on a thread of their own while this one frees a file the output replaced and
+    // takes down the reading and writing.
     try
     {
         m_closer = std::jthread([this] { closeInstances(); });
@@ -307,4 +308,6 @@ void CRenderJob::run(CProgressBar& progress)
     {
         closeInstances();
     }
+    // A file that the output replaced is freed here, beside the closing.
+    m_outputFile->releaseReplaced();
 }

@@ -58,6 +58,13 @@ int openWriteback(const std::string& path);
 void startWriteback(int handle);
 void closeWriteback(int handle);
 
+// Keeps a file's data from being freed when its last name goes, where the system can: the
+// rename that replaces a file then returns at once, and the old data goes when the handle is
+// closed (dropping the pages of a large file, which may still be on their way to the disk,
+// takes a while). holdFile answers -1 where it cannot; releaseFile takes -1 too.
+int holdFile(const std::string& path);
+void releaseFile(int handle);
+
 // The descriptors of standard input and output, ready for binary audio data.
 int standardInput();
 int standardOutput();

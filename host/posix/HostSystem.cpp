@@ -126,6 +126,18 @@ void closeUnnamedFile(int handle)
         ::close(handle);
 }
 
+int holdFile(const std::string& path)
+{
+    // Without blocking, should something other than a regular file have taken the name.
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+void releaseFile(int handle)
+{
+    if (handle >= 0)
+        ::close(handle);
+}
+
 int openWriteback(const std::string& path)
 {
 #ifdef SYNC_FILE_RANGE_WRITE

@@ -133,6 +133,13 @@ int nameUnnamedFile(int, const std::string&)
 void closeUnnamedFile(int) {}
 
 // Windows hands written data to the disk on its own schedule; its renames flush nothing.
+int holdFile(const std::string&)
+{
+    return -1;
+}
+
+void releaseFile(int) {}
+
 int openWriteback(const std::string&)
 {
     return -1;
