@@ -59,54 +59,51 @@ void interleaveFrameByFrame(const float* const* planes, size_t channels, size_t 
     }
 }
 
-void countBytes(benchmark::State& state)
+// Times move(chunk) on one chunk's samples, again and again.
+template <typename Move> void timeMoves(benchmark::State& state, Move move)
 {
+    ChunkSamples chunk;
+    for (auto _ : state)
+    {
+        move(chunk);
+        benchmark::ClobberMemory();
+    }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kFrames * kChannels) *
                             static_cast<int64_t>(sizeof(float)));
 }
 
 void BM_SplitTiled(benchmark::State& state, InterleavingWidth width)
 {
-    ChunkSamples chunk;
-    for (auto _ : state)
-    {
-        deinterleaveFrames(chunk.frames.data(), kChannels, kFrames, chunk.planes.data(), width);
-        benchmark::ClobberMemory();
-    }
-    countBytes(state);
+    timeMoves(state,
+              [&](ChunkSamples& chunk) {
+                  deinterleaveFrames(chunk.frames.data(), kChannels, kFrames, chunk.planes.data(),
+                                     width);
+              });
 }
 
 void BM_SplitFrameByFrame(benchmark::State& state)
 {
-    ChunkSamples chunk;
-    for (auto _ : state)
-    {
-        deinterleaveFrameByFrame(chunk.frames.data(), kChannels, kFrames, chunk.planes.data());
-        benchmark::ClobberMemory();
-    }
-    countBytes(state);
+    timeMoves(state,
+              [](ChunkSamples& chunk) {
+                  deinterleaveFrameByFrame(chunk.frames.data(), kChannels, kFrames,
+                                           chunk.planes.data());
+              });
 }
 
 void BM_JoinTiled(benchmark::State& state, InterleavingWidth width)
 {
-    ChunkSamples chunk;
-    for (auto _ : state)
-    {
-        interleaveFrames(chunk.sources.data(), kChannels, kFrames, chunk.frames.data(), width);
-        benchmark::ClobberMemory();
-    }
-    countBytes(state);
+    timeMoves(state,
+              [&](ChunkSamples& chunk) {
+                  interleaveFrames(chunk.sources.data(), kChannels, kFrames, chunk.frames.data(),
+                                   width);
+              });
 }
 
 void BM_JoinFrameByFrame(benchmark::State& state)
 {
-    ChunkSamples chunk;
-    for (auto _ : state)
-    {
-        interleaveFrameByFrame(chunk.sources.data(), kChannels, kFrames, chunk.frames.data());
-        benchmark::ClobberMemory();
-    }
-    countBytes(state);
+    timeMoves(
+        state, [](ChunkSamples& chunk)
+        { interleaveFrameByFrame(chunk.sources.data(), kChannels, kFrames, chunk.frames.data()); });
 }
 } // namespace
 
