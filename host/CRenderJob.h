@@ -62,12 +62,14 @@ class CRenderJob
 {
 public:
     // The file is read and written in chunks of whole blocks (at least one): at most this
-    // many frames and this many samples of all channels (4 MB), with this many chunks on each
+    // many frames and this many samples of all channels (2 MB), with this many chunks on each
     // side of the processing. Fewer, larger chunks mean fewer hand-overs between threads;
     // a few hundred kilobytes for a mono or stereo file keep them in the cache between the
-    // threads and cheap to allocate.
+    // threads and cheap to allocate, and a file of many channels moves through the threads
+    // faster in chunks of 2 MB than of 4 (64 channels, 10 s: about a tenth less time through
+    // the pool, on one thread and passed through; 1 MB is slower again on the pool).
     static constexpr int32_t kChunkFrames = 32768;
-    static constexpr int32_t kChunkSamples = 1 << 20;
+    static constexpr int32_t kChunkSamples = 1 << 19;
     static constexpr size_t kChunksInFlight = 4;
     // On a pool an output chunk holds its frames interleaved besides its planes (twice the
     // memory, all of it faulted in the first time through): one chunk fewer on each side is
