@@ -156,11 +156,6 @@ void CPluginRack::process(CAudioChunk& in, CAudioChunk& out)
     {
         for (const auto& pSlot : m_slots)
             pSlot->run(in, out);
-        if (out.getInterleaved())
-        {
-            out.joinInterleaved(out.getTotalSkip(), out.getTotalFrames());
-            out.setInterleaved(true);
-        }
         return;
     }
     round(&in, &out, nullptr);

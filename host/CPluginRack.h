@@ -33,8 +33,8 @@ public:
     // Whether process runs on a pool, where a chunk can also go through in steps (round).
     bool isOnPool() const { return m_pool != nullptr; }
     // Runs every block of in through the instances into the same blocks of out, which
-    // already holds them (addBlock), with the plan's output channels. An out made
-    // interleaved is joined into its frames after.
+    // already holds them (addBlock), with the plan's output channels. On a pool, an out made
+    // interleaved (as a pool's writer makes its chunks) is joined into its frames after.
     void process(CAudioChunk& in, CAudioChunk& out);
     // On a pool, process's two steps for two successive chunks at once, in one hand-over to
     // the workers: run (the instances from runIn's planes into runOut's) and join (an
